@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the shipped configuration and the test configuration, then runs
+# the unit tests and the end-to-end tests (headless, under their own Xvfb). Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+strict=()
+[[ "${CI:-}" == true ]] && strict=(-DQUILLBOX_STRICT=ON)
+# The shipped build must compile without the test-only automation code.
+scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release "${strict[@]}"
+scripts/build.sh build/test -DQUILLBOX_WEBDRIVER=ON "${strict[@]}"
+ctest --test-dir build/test --output-on-failure --parallel "$(nproc)"
+# One application at a time: the tests share the X display and real input.
+concurrency=()
+node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' && concurrency=(--test-concurrency=1)
+QUILLBOX_BINARY="$PWD/build/test/quillbox" xvfb-run -a -s '-screen 0 1280x1024x24' \
+  node --test "${concurrency[@]}" tests/e2e/*.test.mjs
