@@ -1,0 +1,953 @@
+import { scramblingKey, donationUrl } from './build-settings.js';
+
+// ---------------------------------------------------------------------------
+// Texts the user sees, kept in one place.
+// ---------------------------------------------------------------------------
+
+const TEXT = {
+  saved: '保存しました',
+  copied: 'コピーしました',
+  mask: '\u2022'.repeat(8),
+  noDescription: 'No description',
+  newEntryTitle: '新規登録',
+  editTitle: '情報を編集',
+  missingRecord: '対象のデータが見つかりません。再描画します。',
+  dragSynced: '同期完了。すべて正常です。',
+  exportDone: 'エクスポートが完了しました',
+  exportFailed: 'エクスポート失敗: ',
+  importDone: 'インポートが完了しました',
+  importFailed: 'インポート失敗: ',
+  unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
+  corruptAccounts: (copies) =>
+    '保存されていたアカウント一覧を読み込めませんでした（データが壊れています）。' +
+    `元のデータは消さずに保管してあります: ${copies.join('、')}。` +
+    '一覧は空の状態で使い続けられます。次に登録・変更すると、読み込めなかったデータは置き換えられます。',
+  corruptCopyInStorage: (key) => `ローカルストレージのキー「${key}」`,
+  corruptCopyInFile: (path) => `ファイル「${path}」`,
+  corruptCopyMissing:
+    '保存されていたアカウント一覧を読み込めず、その控えも作成できませんでした。データを守るため、変更は保存されません。',
+};
+
+const LOG = {
+  documentsSaved: 'Documents saved:',
+  documentsFailed: 'Save to Documents failed:',
+  configInitError: 'Config Init Error:',
+  configSaveError: 'Config Save Error:',
+  versionError: 'バージョン取得エラー:',
+  browserError: 'ブラウザ起動エラー:',
+  noHost: 'Host environment not detected: host features are unavailable in this session.',
+  corruptCopyFailed: 'Copy of the unreadable account list failed:',
+};
+
+const ACCOUNTS_KEY = 'accounts';
+const ACCOUNTS_BACKUP_KEY = 'accountsBackup';
+const MIRROR_FILE = 'passwords.json';
+const CONFIG_FILE = 'config.json';
+const RECORD_FIELDS = ['service', 'id', 'pass', 'memo'];
+const CSV_HEADER = ['サービス名', 'ID', 'パスワード', 'メモ'];
+const CSV_FILTERS = [{ name: 'CSV', extensions: ['csv'] }];
+
+const CHARSET_LOWER = 'abcdefghijklmnopqrstuvwxyz';
+const CHARSET_DIGITS = '0123456789';
+const CHARSET_UPPER = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+const CHARSET_SYMBOLS = '!@#$%^&*()_+-=[]{}|;:,.<>?';
+const GENERATED_MIN_LENGTH = 8;
+const GENERATED_MAX_LENGTH = 12;
+
+// ---------------------------------------------------------------------------
+// Page state, alive for the life of the window.
+// ---------------------------------------------------------------------------
+
+let settings = { theme: 'dark' };
+let settingsFilePath = '';
+let deletingIndex = null;
+let deletingRecord = null;
+let editingIndex = null;
+let editingRecord = null;
+const visiblePasswords = new Set();
+let isDragging = false;
+let draggedCard = null;
+let draggedPosition = 0;
+let saveInProgress = false;
+let deleteInProgress = false;
+
+// An unreadable `accounts` value is copied aside before anything may replace it.
+let corruptValueSeen = null;
+const corruptCopyPlaces = new Map();
+
+const bridge = () => globalThis.hostBridge;
+
+// ---------------------------------------------------------------------------
+// Account records and storage
+// ---------------------------------------------------------------------------
+
+const fieldText = (record, field) => {
+  const value = record[field];
+  if (value === undefined || value === null) return '';
+  return typeof value === 'string' ? value : String(value);
+};
+
+const isRecordList = (value) =>
+  Array.isArray(value) && value.every((item) => item !== null && typeof item === 'object' && !Array.isArray(item));
+
+function parseAccounts(raw) {
+  try {
+    const value = JSON.parse(raw);
+    return isRecordList(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+function readAccounts() {
+  const raw = localStorage.getItem(ACCOUNTS_KEY);
+  if (raw === null) return [];
+  const list = parseAccounts(raw);
+  if (list) return list;
+  preserveCorruptValue(raw);
+  return [];
+}
+
+function writeAccounts(list) {
+  const raw = localStorage.getItem(ACCOUNTS_KEY);
+  if (raw !== null && parseAccounts(raw) === null && !preserveCorruptValue(raw)) {
+    throw new Error(TEXT.corruptCopyMissing);
+  }
+  localStorage.setItem(ACCOUNTS_KEY, JSON.stringify(list));
+}
+
+const sameRecord = (a, b) => a !== undefined && b !== undefined && JSON.stringify(a) === JSON.stringify(b);
+
+// The position of `record`: `position` while it still holds it, else the first identical record, else -1.
+function locateRecord(list, position, record) {
+  if (sameRecord(list[position], record)) return position;
+  return list.findIndex((candidate) => sameRecord(candidate, record));
+}
+
+async function saveToDocuments(list) {
+  const host = bridge();
+  if (!host) return;
+  try {
+    const folder = await host.path.documentDir();
+    const filePath = await host.path.join(folder, MIRROR_FILE);
+    await host.fs.writeTextFile(filePath, JSON.stringify(list, null, 2));
+    showToast(TEXT.saved);
+    console.log(LOG.documentsSaved, filePath);
+  } catch (error) {
+    console.error(LOG.documentsFailed, error);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keeping an unreadable account list
+// ---------------------------------------------------------------------------
+
+function backupKeys() {
+  const keys = [];
+  for (let n = 0; n < localStorage.length; n++) {
+    const key = localStorage.key(n);
+    if (key === ACCOUNTS_BACKUP_KEY || key.startsWith(ACCOUNTS_BACKUP_KEY + '-')) keys.push(key);
+  }
+  return keys;
+}
+
+function storeLocalCopy(raw) {
+  const existing = backupKeys().find((key) => localStorage.getItem(key) === raw);
+  if (existing) return existing;
+  const key = localStorage.getItem(ACCOUNTS_BACKUP_KEY) === null
+    ? ACCOUNTS_BACKUP_KEY
+    : `${ACCOUNTS_BACKUP_KEY}-${fileTimestamp()}`;
+  try {
+    localStorage.setItem(key, raw);
+    return key;
+  } catch {
+    return null;
+  }
+}
+
+const fileTimestamp = () => new Date().toISOString().replace(/[-:]/g, '').replace(/\.\d+Z$/, 'Z');
+
+async function contentTag(text) {
+  const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
+  return Array.from(new Uint8Array(digest).slice(0, 8), (byte) => byte.toString(16).padStart(2, '0')).join('');
+}
+
+// Named by content, so finding the same value again on a later start writes no second file.
+async function storeFileCopy(raw) {
+  const host = bridge();
+  const folder = await host.path.appDataDir();
+  if (!(await host.fs.exists(folder))) await host.fs.mkdir(folder);
+  const filePath = await host.path.join(folder, `accounts-corrupt-${await contentTag(raw)}.json`);
+  if (!(await host.fs.exists(filePath))) await host.fs.writeTextFile(filePath, raw);
+  return filePath;
+}
+
+// Returns whether a copy of `raw` exists, so the value may be replaced.
+function preserveCorruptValue(raw) {
+  if (corruptValueSeen === raw) return corruptCopyPlaces.size > 0;
+  corruptValueSeen = raw;
+  corruptCopyPlaces.clear();
+  const key = storeLocalCopy(raw);
+  if (key) corruptCopyPlaces.set('storage', TEXT.corruptCopyInStorage(key));
+  showCorruptNotice();
+  if (bridge()) {
+    storeFileCopy(raw).then(
+      (filePath) => {
+        if (corruptValueSeen !== raw) return;
+        corruptCopyPlaces.set('file', TEXT.corruptCopyInFile(filePath));
+        showCorruptNotice();
+      },
+      (error) => console.error(LOG.corruptCopyFailed, error),
+    );
+  }
+  return corruptCopyPlaces.size > 0;
+}
+
+function showCorruptNotice() {
+  const notice = document.getElementById('storageNotice');
+  const text = document.getElementById('storageNoticeText');
+  if (!notice || !text) return;
+  text.textContent = corruptCopyPlaces.size
+    ? TEXT.corruptAccounts([...corruptCopyPlaces.values()])
+    : TEXT.corruptCopyMissing;
+  notice.classList.remove('hidden');
+}
+
+function dismissNotice() {
+  document.getElementById('storageNotice')?.classList.add('hidden');
+}
+
+// ---------------------------------------------------------------------------
+// Password scrambling
+// ---------------------------------------------------------------------------
+
+function xorWithKey(text) {
+  const codes = new Array(text.length);
+  for (let i = 0; i < text.length; i++) {
+    codes[i] = String.fromCharCode(text.charCodeAt(i) ^ scramblingKey.charCodeAt(i % scramblingKey.length));
+  }
+  return codes.join('');
+}
+
+function encryptPassword(password) {
+  return btoa(xorWithKey(password));
+}
+
+function decryptPassword(stored) {
+  let bytes;
+  try {
+    bytes = atob(stored);
+  } catch {
+    return stored;
+  }
+  return xorWithKey(bytes);
+}
+
+// Characters (whole code points, each listed once) that the scrambler cannot take.
+function unscramblableCharacters(password) {
+  const found = new Set();
+  for (const character of password) {
+    if (character.codePointAt(0) > 255) found.add(character);
+  }
+  return [...found];
+}
+
+// ---------------------------------------------------------------------------
+// Toast and clipboard
+// ---------------------------------------------------------------------------
+
+function showToast(message) {
+  const toast = document.getElementById('toast');
+  if (!toast) return;
+  toast.textContent = message;
+  toast.classList.remove('hidden');
+  if (window.toastTimer) clearTimeout(window.toastTimer);
+  window.toastTimer = setTimeout(() => toast.classList.add('hidden'), 2000);
+}
+
+window.copyText = (text) => {
+  navigator.clipboard?.writeText(text).catch(() => {});
+  showToast(TEXT.copied);
+};
+
+// ---------------------------------------------------------------------------
+// Account card list
+// ---------------------------------------------------------------------------
+
+const drawIcons = (root) => {
+  if (window.lucide) window.lucide.createIcons(root ? { root } : undefined);
+};
+
+function element(tag, className, text) {
+  const node = document.createElement(tag);
+  if (className) node.className = className;
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+function iconPlaceholder(name, className, size) {
+  const node = element('i', className);
+  node.setAttribute('data-lucide', name);
+  node.setAttribute('width', String(size));
+  node.setAttribute('height', String(size));
+  return node;
+}
+
+// Card controls carry no record value and no position of their own: they read the position
+// from their card's id when used, so renumbering a card retargets all of them at once.
+const cardPosition = (control) => Number(control.closest('.list-card').id.slice('card-'.length));
+
+function onGripPress(event) {
+  window.startPhysicalDrag(event, cardPosition(event.currentTarget));
+}
+function onTitleClick(event) {
+  window.toggleCard(cardPosition(event.currentTarget));
+}
+function onEditClick(event) {
+  window.editItem(cardPosition(event.currentTarget));
+}
+function onDeleteClick(event) {
+  window.deleteItem(cardPosition(event.currentTarget));
+}
+function onRevealClick(event) {
+  window.togglePass(event, cardPosition(event.currentTarget));
+}
+function onCopyIdClick(event) {
+  const record = readAccounts()[cardPosition(event.currentTarget)];
+  if (record) window.copyText(fieldText(record, 'id'));
+}
+function onCopyPassClick(event) {
+  const record = readAccounts()[cardPosition(event.currentTarget)];
+  if (record) window.copyText(decryptPassword(fieldText(record, 'pass')));
+}
+function stopClick(event) {
+  event.stopPropagation();
+}
+
+function cardControl(iconName, className, size, onClick) {
+  const control = element('button', className);
+  control.type = 'button';
+  control.append(iconPlaceholder(iconName, '', size));
+  control.addEventListener('click', onClick);
+  return control;
+}
+
+function detailSection(label, box) {
+  const section = element('div');
+  section.append(element('div', 'text-[10px] uppercase tracking-wider mb-1', label), box);
+  return section;
+}
+
+function buildCard(record, position) {
+  const password = decryptPassword(fieldText(record, 'pass'));
+  const revealed = visiblePasswords.has(position);
+
+  const card = element('div', 'fade-in block w-full p-2 rounded-2xl transition-all duration-300 shadow-sm list-card');
+  card.id = `card-${position}`;
+  card.style.height = 'auto';
+
+  const titleRow = element('div', 'flex items-center justify-between card-detail');
+  const titleStart = element('div', 'flex items-center gap-1 min-w-0 flex-1');
+  const grip = element('div', 'p-1 opacity-20 hover:opacity-100 cursor-grab active:cursor-grabbing');
+  grip.append(iconPlaceholder('grip-vertical', '', 20));
+  grip.addEventListener('mousedown', onGripPress);
+  const arrow = iconPlaceholder('chevron-down', 'transition-transform opacity-30 flex-none', 18);
+  arrow.id = `arrow-${position}`;
+  const name = element('span',
+    'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none',
+    fieldText(record, 'service'));
+  name.style.cssText = 'display:inline-block;font-size:14px;min-width:0';
+  name.addEventListener('click', onTitleClick);
+  titleStart.append(grip, arrow, name);
+  const actions = element('div', 'flex gap-1 pointer-events-auto');
+  actions.append(
+    cardControl('pencil', 'p-2 icon-hover icon-edit rounded-lg cursor-pointer', 16, onEditClick),
+    cardControl('trash-2', 'p-2 icon-hover icon-delete rounded-lg cursor-pointer', 16, onDeleteClick),
+  );
+  titleRow.append(titleStart, actions);
+
+  const wrap = element('div', 'transition-all duration-300 ease-in-out');
+  wrap.id = `wrap-${position}`;
+  wrap.style.cssText = 'display:grid;grid-template-rows:0fr;opacity:0';
+  const clip = element('div', 'overflow-hidden w-full');
+  clip.addEventListener('click', stopClick);
+  const body = element('div', 'mt-2 space-y-4 pt-4 border-t card-detail pb-2');
+  body.id = `body-${position}`;
+  body.style.borderTopColor = 'var(--border)';
+
+  const idBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
+  idBox.append(
+    element('span', 'truncate min-w-0', fieldText(record, 'id')),
+    cardControl('copy', 'opacity-50 hover:opacity-100 flex-none', 14, onCopyIdClick),
+  );
+
+  const passBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
+  const passText = element('span', 'truncate min-w-0', revealed ? password : TEXT.mask);
+  passText.id = `pass-text-${position}`;
+  const passControls = element('div', 'flex gap-2 flex-none');
+  const reveal = cardControl(revealed ? 'eye-off' : 'eye', 'opacity-50 hover:opacity-100', 14, onRevealClick);
+  reveal.firstChild.id = `pass-icon-${position}`;
+  passControls.append(reveal, cardControl('copy', 'opacity-50 hover:opacity-100', 14, onCopyPassClick));
+  passBox.append(passText, passControls);
+
+  const memoBox = element('div', 'text-xs p-3 rounded-lg leading-relaxed card-text-box select-text');
+  memoBox.style.cssText = 'white-space:pre-wrap !important;word-break:break-all;display:block';
+  const memo = fieldText(record, 'memo').trim();
+  memoBox.append(memo ? document.createTextNode(memo) : element('span', 'opacity-20 italic', TEXT.noDescription));
+
+  body.append(detailSection('User ID', idBox), detailSection('Password', passBox), detailSection('Memo', memoBox));
+  clip.append(body);
+  wrap.append(clip);
+  card.append(titleRow, wrap);
+  return card;
+}
+
+function renderList() {
+  const list = document.getElementById('list');
+  const empty = document.getElementById('empty');
+  if (!list) return;
+  const accounts = readAccounts();
+  list.replaceChildren();
+  if (accounts.length === 0) {
+    empty?.classList.remove('hidden');
+    return;
+  }
+  empty?.classList.add('hidden');
+  const cards = document.createDocumentFragment();
+  accounts.forEach((record, position) => cards.append(buildCard(record, position)));
+  list.append(cards);
+  drawIcons(list);
+}
+
+window.toggleCard = (position) => {
+  const wrap = document.getElementById(`wrap-${position}`);
+  const arrow = document.getElementById(`arrow-${position}`);
+  if (!wrap || !arrow) return;
+  const opening = !wrap.classList.contains('is-open');
+  wrap.classList.toggle('is-open', opening);
+  wrap.style.gridTemplateRows = opening ? '1fr' : '0fr';
+  wrap.style.opacity = opening ? '1' : '0';
+  arrow.style.transform = opening ? 'rotate(180deg)' : 'rotate(0deg)';
+};
+
+window.togglePass = (event, position) => {
+  event.stopPropagation();
+  const text = document.getElementById(`pass-text-${position}`);
+  const icon = document.getElementById(`pass-icon-${position}`);
+  if (!text || !icon) return;
+  const record = readAccounts()[position];
+  if (!record) {
+    console.error(TEXT.missingRecord);
+    renderList();
+    return;
+  }
+  const password = decryptPassword(fieldText(record, 'pass'));
+  const hiding = visiblePasswords.has(position);
+  if (hiding) visiblePasswords.delete(position);
+  else visiblePasswords.add(position);
+  text.textContent = hiding ? TEXT.mask : password;
+  icon.setAttribute('data-lucide', hiding ? 'eye' : 'eye-off');
+  drawIcons(icon.parentElement);
+};
+
+// ---------------------------------------------------------------------------
+// Drag reordering
+// ---------------------------------------------------------------------------
+
+window.startPhysicalDrag = (event, position) => {
+  event.preventDefault();
+  event.stopPropagation();
+  isDragging = true;
+  draggedPosition = position;
+  draggedCard = document.getElementById(`card-${position}`);
+  if (!draggedCard) {
+    isDragging = false;
+    return;
+  }
+  draggedCard.style.opacity = '0.5';
+  draggedCard.style.zIndex = '100';
+  window.addEventListener('mousemove', onDragMove);
+  window.addEventListener('mouseup', onDragRelease);
+};
+
+function onDragMove(event) {
+  if (!isDragging) return;
+  const target = document.elementFromPoint(event.clientX, event.clientY)?.closest('.list-card');
+  if (!target || target === draggedCard) return;
+  const list = document.getElementById('list');
+  const targetPosition = Array.prototype.indexOf.call(list.children, target);
+  const topBefore = target.getBoundingClientRect().top;
+  if (draggedPosition < targetPosition) target.after(draggedCard);
+  else target.before(draggedCard);
+  const shift = topBefore - target.getBoundingClientRect().top;
+  target.style.transition = 'none';
+  target.style.transform = `translateY(${shift}px)`;
+  requestAnimationFrame(() => {
+    target.style.transition = 'transform 0.4s cubic-bezier(0.2, 1, 0.2, 1)';
+    target.style.transform = 'translateY(0)';
+  });
+  draggedPosition = targetPosition;
+}
+
+const CARD_PART_PREFIXES = ['wrap-', 'body-', 'arrow-', 'pass-text-', 'pass-icon-'];
+
+function renumberCards(cards) {
+  cards.forEach((card, position) => {
+    const oldPosition = card.id.slice('card-'.length);
+    for (const prefix of CARD_PART_PREFIXES) {
+      const part = card.querySelector(`[id="${prefix}${oldPosition}"]`);
+      if (part) part.id = `${prefix}${position}`;
+    }
+    card.id = `card-${position}`;
+  });
+}
+
+async function onDragRelease() {
+  isDragging = false;
+  window.removeEventListener('mousemove', onDragMove);
+  window.removeEventListener('mouseup', onDragRelease);
+  const card = draggedCard;
+  draggedCard = null;
+  card.style.opacity = '1';
+  card.style.zIndex = '';
+
+  const accounts = readAccounts();
+  const cards = Array.from(document.getElementById('list').children);
+  const reordered = cards.map((each) => accounts[Number(each.id.slice('card-'.length))]);
+  writeAccounts(reordered);
+  // Renumbered before the mirror wait, so no card control can address a record another card shows.
+  renumberCards(cards);
+  await saveToDocuments(reordered);
+  console.log(TEXT.dragSynced);
+}
+
+// ---------------------------------------------------------------------------
+// Entry form, password generator and deletion
+// ---------------------------------------------------------------------------
+
+const byId = (id) => document.getElementById(id);
+
+function showPassError(characters) {
+  const message = byId('passError');
+  message.textContent = TEXT.unusablePasswordChars(characters);
+  message.classList.remove('hidden');
+}
+
+function clearPassError() {
+  const message = byId('passError');
+  if (!message) return;
+  message.textContent = '';
+  message.classList.add('hidden');
+}
+
+function resetEntryForm() {
+  byId('entryForm').reset();
+  for (const id of ['fService', 'fId', 'fPass', 'fMemo']) byId(id).value = '';
+  byId('optCase').checked = true;
+  byId('optSymbol').checked = false;
+  byId('modalTitle').textContent = TEXT.newEntryTitle;
+  editingIndex = null;
+  editingRecord = null;
+  clearPassError();
+}
+
+window.openModal = () => byId('modal').classList.remove('hidden');
+window.closeModal = () => byId('modal').classList.add('hidden');
+
+window.startNewEntry = () => {
+  resetEntryForm();
+  window.openModal();
+};
+
+window.editItem = (position) => {
+  const record = readAccounts()[position];
+  if (!record) {
+    console.error(TEXT.missingRecord);
+    renderList();
+    return;
+  }
+  editingIndex = position;
+  editingRecord = record;
+  byId('modalTitle').textContent = TEXT.editTitle;
+  byId('fService').value = fieldText(record, 'service');
+  byId('fId').value = fieldText(record, 'id');
+  byId('fPass').value = decryptPassword(fieldText(record, 'pass'));
+  byId('fMemo').value = fieldText(record, 'memo');
+  clearPassError();
+  window.openModal();
+};
+
+window.handleSubmit = async (event) => {
+  event.preventDefault();
+  if (saveInProgress) return;
+  const password = byId('fPass').value;
+  const unusable = unscramblableCharacters(password);
+  if (unusable.length) {
+    showPassError(unusable);
+    return;
+  }
+  const record = {
+    service: byId('fService').value,
+    id: byId('fId').value,
+    pass: encryptPassword(password),
+    memo: byId('fMemo').value,
+  };
+  saveInProgress = true;
+  try {
+    const accounts = readAccounts();
+    const position = editingIndex === null ? -1 : locateRecord(accounts, editingIndex, editingRecord);
+    if (position >= 0) accounts[position] = record;
+    else accounts.push(record);
+    writeAccounts(accounts);
+    editingIndex = null;
+    editingRecord = null;
+    await saveToDocuments(accounts);
+    resetEntryForm();
+    window.closeModal();
+    renderList();
+  } finally {
+    saveInProgress = false;
+  }
+};
+
+// A whole number in [0, bound) from the secure source; draws at or above the largest multiple
+// of `bound` are thrown away so every value is equally likely.
+function secureRandomBelow(bound) {
+  const limit = Math.floor(0x100000000 / bound) * bound;
+  const draw = new Uint32Array(1);
+  do {
+    crypto.getRandomValues(draw);
+  } while (draw[0] >= limit);
+  return draw[0] % bound;
+}
+
+function generatePassword() {
+  const length = GENERATED_MIN_LENGTH + secureRandomBelow(GENERATED_MAX_LENGTH - GENERATED_MIN_LENGTH + 1);
+  let pool = CHARSET_LOWER + CHARSET_DIGITS;
+  if (byId('optCase').checked) pool += CHARSET_UPPER;
+  if (byId('optSymbol').checked) pool += CHARSET_SYMBOLS;
+  let password = '';
+  for (let n = 0; n < length; n++) password += pool[secureRandomBelow(pool.length)];
+  byId('fPass').value = password;
+  clearPassError();
+}
+
+window.deleteItem = (position) => {
+  const record = readAccounts()[position];
+  if (!record) {
+    console.error(TEXT.missingRecord);
+    renderList();
+    return;
+  }
+  deletingIndex = position;
+  deletingRecord = record;
+  byId('delName').textContent = fieldText(record, 'service');
+  byId('delConfirm').classList.remove('hidden');
+};
+
+window.closeDelete = () => {
+  byId('delConfirm').classList.add('hidden');
+  deletingIndex = null;
+  deletingRecord = null;
+};
+
+async function confirmDelete() {
+  if (deletingIndex === null || deleteInProgress) return;
+  deleteInProgress = true;
+  try {
+    const accounts = readAccounts();
+    const position = locateRecord(accounts, deletingIndex, deletingRecord);
+    if (position >= 0) {
+      accounts.splice(position, 1);
+      writeAccounts(accounts);
+      await saveToDocuments(accounts);
+    }
+    window.closeDelete();
+    renderList();
+  } finally {
+    deleteInProgress = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Settings and theme
+// ---------------------------------------------------------------------------
+
+const isSettingsObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
+
+function applyTheme(theme) {
+  document.documentElement.setAttribute('data-theme', theme);
+  const on = theme === 'dark';
+  const knob = byId('toggleCircle');
+  const track = byId('themeToggle');
+  if (knob) knob.style.transform = on ? 'translateX(24px)' : 'translateX(0px)';
+  if (track) track.style.backgroundColor = on ? '#00998a' : '#4b5563';
+}
+
+async function saveConfig() {
+  const host = bridge();
+  if (!host || !settingsFilePath) return;
+  try {
+    await host.fs.writeTextFile(settingsFilePath, JSON.stringify(settings, null, 2));
+  } catch (error) {
+    console.error(LOG.configSaveError, error);
+  }
+}
+
+async function initConfig() {
+  const host = bridge();
+  if (!host) return;
+  try {
+    const folder = await host.path.appDataDir();
+    settingsFilePath = await host.path.join(folder, CONFIG_FILE);
+    if (!(await host.fs.exists(folder))) await host.fs.mkdir(folder);
+    if (await host.fs.exists(settingsFilePath)) {
+      const stored = JSON.parse(await host.fs.readTextFile(settingsFilePath));
+      if (!isSettingsObject(stored)) throw new Error(`${CONFIG_FILE} does not hold a settings object`);
+      settings = stored;
+    } else {
+      await saveConfig();
+    }
+    applyTheme(settings.theme);
+  } catch (error) {
+    console.error(LOG.configInitError, error);
+    applyTheme('dark');
+  }
+}
+
+window.toggleTheme = async () => {
+  settings.theme = settings.theme === 'dark' ? 'light' : 'dark';
+  applyTheme(settings.theme);
+  await saveConfig();
+};
+
+window.openSettings = () => {
+  const panel = byId('settingsModal');
+  panel.classList.remove('hidden');
+  drawIcons(panel);
+};
+
+window.closeSettings = () => byId('settingsModal').classList.add('hidden');
+
+// ---------------------------------------------------------------------------
+// CSV export and import
+// ---------------------------------------------------------------------------
+
+const errorText = (error) => (error instanceof Error ? error.message : String(error));
+const csvField = (value) => `"${value.replaceAll('"', '""')}"`;
+const csvLine = (fields) => fields.map(csvField).join(',');
+
+function accountsToCsv(accounts) {
+  const lines = [csvLine(CSV_HEADER)];
+  for (const record of accounts) lines.push(csvLine(RECORD_FIELDS.map((field) => fieldText(record, field))));
+  return accounts.length ? lines.join('\n') : `${lines[0]}\n`;
+}
+
+function parseCsv(text) {
+  const rows = [];
+  let row = [];
+  let field = '';
+  let quoted = false;
+  for (let i = 0; i < text.length; i++) {
+    const unit = text[i];
+    const next = text[i + 1];
+    if (quoted) {
+      if (unit !== '"') field += unit;
+      else if (next === '"') {
+        field += '"';
+        i++;
+      } else quoted = false;
+    } else if (unit === '"') quoted = true;
+    else if (unit === ',') {
+      row.push(field);
+      field = '';
+    } else if (unit === '\n' || (unit === '\r' && next === '\n')) {
+      if (unit === '\r') i++;
+      row.push(field);
+      rows.push(row);
+      row = [];
+      field = '';
+    } else field += unit;
+  }
+  if (row.length > 0 || field !== '') {
+    row.push(field);
+    rows.push(row);
+  }
+  return rows;
+}
+
+function csvToRecords(text) {
+  return parseCsv(text)
+    .slice(1)
+    .filter((fields) => fields.length >= 3)
+    .map(([service, id, pass, memo = '']) => ({ service, id, pass, memo }));
+}
+
+window.exportData = async () => {
+  const host = bridge();
+  if (!host) return;
+  try {
+    const text = accountsToCsv(readAccounts());
+    const filePath = await host.dialog.save({ filters: CSV_FILTERS, defaultPath: 'accounts.csv' });
+    if (!filePath) return;
+    await host.fs.writeTextFile(filePath, text);
+    window.closeSettings();
+    alert(TEXT.exportDone);
+  } catch (error) {
+    console.error(error);
+    alert(TEXT.exportFailed + errorText(error));
+  }
+};
+
+window.importData = async () => {
+  const host = bridge();
+  if (!host) return;
+  try {
+    const filePath = await host.dialog.open({ multiple: false, filters: CSV_FILTERS });
+    if (!filePath) return;
+    const imported = csvToRecords(await host.fs.readTextFile(filePath));
+    const accounts = readAccounts().concat(imported);
+    writeAccounts(accounts);
+    await saveToDocuments(accounts);
+    renderList();
+    window.closeSettings();
+    alert(TEXT.importDone);
+  } catch (error) {
+    console.error(error);
+    alert(TEXT.importFailed + errorText(error));
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Information panels and footer
+// ---------------------------------------------------------------------------
+
+const TERMS = [
+  ['第1条（免責事項）', '本アプリの使用により発生したデータの損失、損害等について、開発者（Tarnwick）は一切の責任を負いません。バックアップはユーザー自身で行ってください。'],
+  ['第2条（データの管理）', '入力されたデータはローカル環境に暗号化して保存されますが、その完全性や永続性を保証するものではありません。ユーザーはエクスポート機能を用い、自己の責任で定期的なバックアップを行う義務を負います。'],
+  ['第3条（禁止事項）', '本アプリの逆コンパイル、不正な改造を禁じます。'],
+];
+
+const PRIVACY = [
+  ['1. 情報の収集と利用', '入力されたパスワード等の情報は、暗号化され端末内にのみ保存されます。外部への送信は一切行いません。'],
+  ['2. オフライン動作', '本アプリは許可なくネットワーク通信を行うことはありません。'],
+  ['3. 外部サイトへのリンクについて', '本アプリに含まれる外部サイトへのリンク（寄付サイト等）を利用する場合、遷移先のサイトにおける個人情報の取り扱いについては、当該サイトのポリシーが適用されます。開発者は遷移先サイトでのトラブルについて責任を負いかねます。'],
+];
+
+const LICENSE_SENTENCE =
+  'This software is built with open-source components: GTK (LGPL-2.1-or-later) and WebKitGTK (LGPL-2.1/BSD) ' +
+  'as the application shell, Tailwind CSS (MIT), Lucide Icons (ISC), and the linked libraries Brotli (MIT), ' +
+  'nlohmann/json (MIT) and PCRE2 (BSD-3-Clause).';
+
+function articleSections(sections) {
+  const column = element('div', 'space-y-5 text-[13px]');
+  for (const [heading, paragraph] of sections) {
+    const section = element('section');
+    section.append(
+      element('h3', 'font-bold pb-1 mb-2 border-b border-white/10', heading),
+      element('p', '', paragraph),
+    );
+    column.append(section);
+  }
+  return column;
+}
+
+function licenceSections() {
+  const column = element('div', 'space-y-6 text-[13px]');
+  const product = element('div', 'text-center');
+  product.append(
+    element('div', 'text-2xl font-bold tracking-tight', 'Quillbox'),
+    element('div', 'opacity-50', 'Version 1.2.0 (Stable)'),
+  );
+  const credits = element('section', 'pt-4 border-t border-white/10');
+  credits.append(
+    element('h3', 'font-bold mb-2', 'Third-Party Licenses'),
+    element('p', 'text-[12px] opacity-80', LICENSE_SENTENCE),
+  );
+  column.append(product, credits);
+  return column;
+}
+
+const INFO_PANELS = {
+  terms: { title: '利用規約', build: () => articleSections(TERMS) },
+  privacy: { title: 'プライバシーポリシー', build: () => articleSections(PRIVACY) },
+  licence: { title: 'アプリ情報・ライセンス', build: licenceSections },
+};
+
+window.showAppInfo = (kind) => {
+  const panel = byId('infoModal');
+  const title = byId('infoTitle');
+  const body = byId('infoBody');
+  if (!panel || !title || !body) return;
+  const chosen = kind === 'terms' || kind === 'privacy' ? INFO_PANELS[kind] : INFO_PANELS.licence;
+  title.textContent = chosen.title;
+  body.replaceChildren(chosen.build());
+  panel.classList.remove('hidden');
+  body.scrollTop = 0;
+};
+
+window.closeInfo = () => byId('infoModal').classList.add('hidden');
+
+window.openUrl = async (url) => {
+  try {
+    await globalThis.hostBridge.shell.open(url);
+  } catch (error) {
+    console.error(LOG.browserError, error);
+    window.open(url, '_blank');
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Page shell: closing dialogs and start-up
+// ---------------------------------------------------------------------------
+
+function closeAllModals() {
+  window.closeModal();
+  window.closeSettings();
+  window.closeDelete();
+}
+
+const OVERLAY_CLOSERS = {
+  modal: () => window.closeModal(),
+  settingsModal: () => window.closeSettings(),
+  delConfirm: () => window.closeDelete(),
+};
+
+byId('btnConfirmDelete')?.addEventListener('click', confirmDelete);
+byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));
+byId('btnDismissNotice')?.addEventListener('click', dismissNotice);
+byId('fPass')?.addEventListener('input', clearPassError);
+
+window.addEventListener('click', (event) => {
+  const target = event.target;
+  if (target instanceof Element && Object.hasOwn(OVERLAY_CLOSERS, target.id)) OVERLAY_CLOSERS[target.id]();
+});
+
+window.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape') closeAllModals();
+});
+
+document.addEventListener('DOMContentLoaded', () => {
+  drawIcons();
+  renderList();
+});
+
+document.addEventListener('DOMContentLoaded', () => {
+  byId('btnGenerate')?.addEventListener('click', generatePassword);
+});
+
+document.addEventListener('DOMContentLoaded', async () => {
+  const host = bridge();
+  if (host?.core) {
+    try {
+      const version = await host.core.invoke('get_app_version');
+      for (const node of document.querySelectorAll('.app-version-text')) node.textContent = String(version);
+    } catch (error) {
+      console.error(LOG.versionError, error);
+    }
+  } else {
+    console.warn(LOG.noHost);
+  }
+  initConfig();
+  renderList();
+});
