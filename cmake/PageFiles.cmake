@@ -1,0 +1,65 @@
+# Stages the page (src/ plus the two library builds from node_modules and the generated build
+# settings) into ${CMAKE_BINARY_DIR}/page, a folder a plain browser can also open over http, then
+# generates the compressed page-file table from it. Sets QUILLBOX_GENERATED_SOURCES and
+# QUILLBOX_GENERATED_DIR for the host library.
+
+set(QUILLBOX_PAGE_SOURCE_DIR "${CMAKE_SOURCE_DIR}/src")
+set(QUILLBOX_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
+set(QUILLBOX_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
+
+set(QUILLBOX_TAILWIND_BUILD "${CMAKE_SOURCE_DIR}/node_modules/@tailwindcss/browser/dist/index.global.js")
+set(QUILLBOX_LUCIDE_BUILD "${CMAKE_SOURCE_DIR}/node_modules/lucide/dist/umd/lucide.min.js")
+foreach(library_build IN ITEMS "${QUILLBOX_TAILWIND_BUILD}" "${QUILLBOX_LUCIDE_BUILD}")
+  if(NOT EXISTS "${library_build}")
+    message(FATAL_ERROR "${library_build} is missing: run `npm ci` in ${CMAKE_SOURCE_DIR} first")
+  endif()
+endforeach()
+
+configure_file(cmake/build-settings.js.in "${CMAKE_BINARY_DIR}/build-settings.js" @ONLY)
+
+# CONFIGURE_DEPENDS: a file added to src/ re-runs the configure step, which re-lists the inputs.
+file(GLOB_RECURSE QUILLBOX_PAGE_SOURCES CONFIGURE_DEPENDS "${QUILLBOX_PAGE_SOURCE_DIR}/*")
+set(QUILLBOX_PAGE_STAMP "${CMAKE_BINARY_DIR}/page.stamp")
+add_custom_command(
+  OUTPUT "${QUILLBOX_PAGE_STAMP}"
+  COMMAND "${CMAKE_COMMAND}"
+          "-DSOURCE_DIR=${QUILLBOX_PAGE_SOURCE_DIR}" "-DPAGE_DIR=${QUILLBOX_PAGE_DIR}"
+          "-DTAILWIND=${QUILLBOX_TAILWIND_BUILD}" "-DLUCIDE=${QUILLBOX_LUCIDE_BUILD}"
+          "-DBUILD_SETTINGS=${CMAKE_BINARY_DIR}/build-settings.js" "-DSTAMP=${QUILLBOX_PAGE_STAMP}"
+          -P "${CMAKE_SOURCE_DIR}/cmake/StagePage.cmake"
+  DEPENDS ${QUILLBOX_PAGE_SOURCES} "${QUILLBOX_TAILWIND_BUILD}" "${QUILLBOX_LUCIDE_BUILD}"
+          "${CMAKE_BINARY_DIR}/build-settings.js" "${CMAKE_SOURCE_DIR}/cmake/StagePage.cmake"
+  COMMENT "Staging the page files"
+  VERBATIM)
+
+# The icon set and the permission file may not exist yet; globbing (rather than if(EXISTS)) makes
+# their later arrival re-run the configure step. Until then the generator embeds a plain
+# placeholder icon and an empty permission set.
+file(GLOB QUILLBOX_WINDOW_ICON CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/host/icons/32x32.png")
+file(GLOB QUILLBOX_PERMISSION_FILE CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/host/permissions/default.json")
+set(QUILLBOX_ICON_ARGUMENT "-")
+if(QUILLBOX_WINDOW_ICON)
+  set(QUILLBOX_ICON_ARGUMENT "${QUILLBOX_WINDOW_ICON}")
+else()
+  message(WARNING "host/icons/32x32.png is missing: embedding a placeholder window icon")
+endif()
+set(QUILLBOX_PERMISSION_ARGUMENT "-")
+if(QUILLBOX_PERMISSION_FILE)
+  set(QUILLBOX_PERMISSION_ARGUMENT "${QUILLBOX_PERMISSION_FILE}")
+else()
+  message(WARNING "host/permissions/default.json is missing: embedding an empty permission set")
+endif()
+
+pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+add_executable(quillbox_page_table_generator host/tools/page_table_generator.cpp)
+target_include_directories(quillbox_page_table_generator PRIVATE host/src)
+target_link_libraries(quillbox_page_table_generator PRIVATE PkgConfig::BROTLI PkgConfig::GLIB PkgConfig::GDK_PIXBUF)
+
+set(QUILLBOX_GENERATED_SOURCES "${QUILLBOX_GENERATED_DIR}/page_table.cpp")
+add_custom_command(
+  OUTPUT ${QUILLBOX_GENERATED_SOURCES} "${QUILLBOX_GENERATED_DIR}/page_table.hpp"
+  COMMAND quillbox_page_table_generator "${QUILLBOX_PAGE_DIR}" "${QUILLBOX_GENERATED_DIR}"
+          "${QUILLBOX_ICON_ARGUMENT}" "${QUILLBOX_PERMISSION_ARGUMENT}"
+  DEPENDS quillbox_page_table_generator "${QUILLBOX_PAGE_STAMP}" ${QUILLBOX_WINDOW_ICON} ${QUILLBOX_PERMISSION_FILE}
+  COMMENT "Generating the compressed page-file table"
+  VERBATIM)

@@ -1,0 +1,134 @@
+#include "shell/app_menu.hpp"
+
+#include <array>
+#include <string>
+
+#include "shell/gobject_ptr.hpp"
+
+namespace quillbox::shell {
+namespace {
+
+struct Shortcut {
+  const char* action;
+  std::array<const char*, 2> accels;  // null-terminated list
+};
+
+// Ctrl stands in for the Command key. Full screen takes F11, the GNOME convention, instead of
+// Ctrl+Super+F: Super combinations belong to the desktop on most Linux sessions.
+constexpr std::array<Shortcut, 11> shortcuts{{
+    {"app.quit", {"<Control>q", nullptr}},
+    {"win.close", {"<Control>w", nullptr}},
+    {"win.undo", {"<Control>z", nullptr}},
+    {"win.redo", {"<Shift><Control>z", nullptr}},
+    {"win.cut", {"<Control>x", nullptr}},
+    {"win.copy", {"<Control>c", nullptr}},
+    {"win.paste", {"<Control>v", nullptr}},
+    {"win.select-all", {"<Control>a", nullptr}},
+    {"win.toggle-fullscreen", {"F11", nullptr}},
+    {"win.minimize", {"<Control>m", nullptr}},
+    {"win.zoom", {nullptr, nullptr}},
+}};
+
+GObjectPtr<GMenu> section(std::initializer_list<std::pair<const char*, const char*>> items) {
+  auto menu = GObjectPtr<GMenu>::adopt(g_menu_new());
+  for (const auto& [label, action] : items) g_menu_append(menu.get(), label, action);
+  return menu;
+}
+
+void append_submenu(GMenu* bar, const char* label, std::initializer_list<GMenu*> sections) {
+  auto menu = GObjectPtr<GMenu>::adopt(g_menu_new());
+  for (GMenu* part : sections) g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(part));
+  g_menu_append_submenu(bar, label, G_MENU_MODEL(menu.get()));
+}
+
+GObjectPtr<GMenu> menu_bar_model(const core::PackageInfo& package) {
+  const std::string about = "About " + package.name;
+  const std::string quit = "Quit " + package.name;
+  auto bar = GObjectPtr<GMenu>::adopt(g_menu_new());
+  // "Services", "Hide" and "Hide Others" have no counterpart on this desktop.
+  append_submenu(bar.get(), package.name.c_str(),
+                 {section({{about.c_str(), "app.about"}}).get(), section({{quit.c_str(), "app.quit"}}).get()});
+  append_submenu(bar.get(), "File", {section({{"_Close Window", "win.close"}}).get()});
+  append_submenu(bar.get(), "Edit",
+                 {section({{"Undo", "win.undo"}, {"Redo", "win.redo"}}).get(),
+                  section({{"Cu_t", "win.cut"}, {"_Copy", "win.copy"}, {"_Paste", "win.paste"},
+                           {"Select _All", "win.select-all"}})
+                      .get()});
+  append_submenu(bar.get(), "View", {section({{"Toggle Full Screen", "win.toggle-fullscreen"}}).get()});
+  append_submenu(bar.get(), "Window",
+                 {section({{"_Minimize", "win.minimize"}, {"Zoom", "win.zoom"}}).get(),
+                  section({{"_Close Window", "win.close"}}).get()});
+  append_submenu(bar.get(), "Help", {});
+  return bar;
+}
+
+void show_about(GSimpleAction*, GVariant*, gpointer user_data) {
+  const auto& package = *static_cast<const core::PackageInfo*>(user_data);
+  GtkApplication* app = GTK_APPLICATION(g_application_get_default());
+  gtk_show_about_dialog(app ? gtk_application_get_active_window(app) : nullptr,
+                        "program-name", package.name.c_str(),
+                        "version", package.version_text.c_str(),
+                        "title", ("About " + package.name).c_str(),
+                        nullptr);
+}
+
+void quit_application(GSimpleAction*, GVariant*, gpointer) { g_application_quit(g_application_get_default()); }
+
+WebKitWebView* view_of(gpointer user_data) { return WEBKIT_WEB_VIEW(user_data); }
+
+void run_editing_command(WebKitWebView* view, const char* command) {
+  webkit_web_view_execute_editing_command(view, command);
+}
+void undo(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_UNDO); }
+void redo(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_REDO); }
+void cut(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_CUT); }
+void copy(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_COPY); }
+void paste(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_PASTE); }
+void select_all(GSimpleAction*, GVariant*, gpointer view) {
+  run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_SELECT_ALL);
+}
+
+GtkWindow* window_of(gpointer user_data) { return GTK_WINDOW(user_data); }
+void close_window(GSimpleAction*, GVariant*, gpointer window) { gtk_window_close(window_of(window)); }
+void minimize(GSimpleAction*, GVariant*, gpointer window) { gtk_window_minimize(window_of(window)); }
+void zoom(GSimpleAction*, GVariant*, gpointer window) {
+  GtkWindow* target = window_of(window);
+  gtk_window_is_maximized(target) ? gtk_window_unmaximize(target) : gtk_window_maximize(target);
+}
+void toggle_fullscreen(GSimpleAction*, GVariant*, gpointer window) {
+  GtkWindow* target = window_of(window);
+  gtk_window_is_fullscreen(target) ? gtk_window_unfullscreen(target) : gtk_window_fullscreen(target);
+}
+
+}  // namespace
+
+void install_default_menu(GtkApplication* app, const core::PackageInfo& package) {
+  const GActionEntry app_actions[] = {
+      {"about", show_about, nullptr, nullptr, nullptr, {}},
+      {"quit", quit_application, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(app), app_actions, G_N_ELEMENTS(app_actions),
+                                  const_cast<core::PackageInfo*>(&package));
+  for (const Shortcut& shortcut : shortcuts) {
+    if (shortcut.accels[0] != nullptr) gtk_application_set_accels_for_action(app, shortcut.action, shortcut.accels.data());
+  }
+  gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar_model(package).get()));
+}
+
+void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
+  const GActionEntry editing[] = {
+      {"undo", undo, nullptr, nullptr, nullptr, {}},   {"redo", redo, nullptr, nullptr, nullptr, {}},
+      {"cut", cut, nullptr, nullptr, nullptr, {}},     {"copy", copy, nullptr, nullptr, nullptr, {}},
+      {"paste", paste, nullptr, nullptr, nullptr, {}}, {"select-all", select_all, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(window), editing, G_N_ELEMENTS(editing), view);
+  const GActionEntry window_states[] = {
+      {"close", close_window, nullptr, nullptr, nullptr, {}},
+      {"minimize", minimize, nullptr, nullptr, nullptr, {}},
+      {"zoom", zoom, nullptr, nullptr, nullptr, {}},
+      {"toggle-fullscreen", toggle_fullscreen, nullptr, nullptr, nullptr, {}},
+  };
+  g_action_map_add_action_entries(G_ACTION_MAP(window), window_states, G_N_ELEMENTS(window_states), window);
+}
+
+}  // namespace quillbox::shell

@@ -1,0 +1,18 @@
+#pragma once
+// The default application menu: six menus in the window's menu bar, each item a standard action on
+// the application, the main window or the web view's editing.
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include "core/app_context.hpp"
+
+namespace quillbox::shell {
+
+// Menu bar model, application actions (About, Quit) and every shortcut. `package` must outlive `app`.
+void install_default_menu(GtkApplication* app, const core::PackageInfo& package);
+
+// The window's own actions the menu items name: closing, window states and editing.
+void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view);
+
+}  // namespace quillbox::shell

@@ -1,0 +1,142 @@
+#include "shell/application.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+
+#include "core/identity.hpp"
+#include "shell/app_menu.hpp"
+#include "shell/automation.hpp"
+#include "shell/gobject_ptr.hpp"
+#include "shell/main_window.hpp"
+#include "shell/process_exit.hpp"
+#include "shell/web_view.hpp"
+#include "shell/window_icon.hpp"
+
+namespace quillbox::shell {
+namespace {
+
+constexpr auto network_process_exit_limit = std::chrono::seconds(5);
+
+class Shell {
+ public:
+  Shell(const core::AppBuilder& builder, const core::AppContext& context, ShellOptions options)
+      : m_builder(builder), m_context(context), m_options(std::move(options)) {}
+
+  std::expected<int, ShellFailure> run() {
+    if (!gtk_init_check()) return std::unexpected(ShellFailure{FailureStage::building, "cannot open the display"});
+    if (auto initialised = m_builder.init_services(); !initialised) {
+      return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});
+    }
+    const std::string identifier(identity::identifier);
+    // Not unique: every start is its own process, so a second start (or a test run beside a
+    // user's window) does not hand over to a running instance.
+    m_app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+    g_signal_connect(m_app.get(), "startup", G_CALLBACK(on_startup), this);
+    g_signal_connect(m_app.get(), "activate", G_CALLBACK(on_activate), this);
+    const guint signal_sources[] = {
+        g_unix_signal_add(SIGTERM, quit_on_signal, m_app.get()),
+        g_unix_signal_add(SIGINT, quit_on_signal, m_app.get()),
+        g_unix_signal_add(SIGHUP, quit_on_signal, m_app.get()),
+    };
+
+    // The host ignores its command line, so GTK gets none to interpret.
+    const int status = g_application_run(G_APPLICATION(m_app.get()), 0, nullptr);
+    shut_down();
+    for (const guint source : signal_sources) g_source_remove(source);
+    if (m_failure) return std::unexpected(*m_failure);
+    return status;
+  }
+
+ private:
+  static void on_startup(GtkApplication* app, gpointer self) {
+    auto& shell = *static_cast<Shell*>(self);
+    if (shell.m_builder.install_default_menu) install_default_menu(app, shell.m_context.package);
+  }
+
+  static void on_activate(GtkApplication* app, gpointer self) {
+    auto& shell = *static_cast<Shell*>(self);
+    if (shell.m_window != nullptr) {
+      gtk_window_present(shell.m_window);
+      return;
+    }
+    if (auto opened = shell.open_window(app); !opened) {
+      shell.m_failure = ShellFailure{FailureStage::opening_window, opened.error()};
+      g_application_quit(G_APPLICATION(app));
+      return;
+    }
+    if (shell.m_builder.setup_hook) shell.m_builder.setup_hook();
+  }
+
+  static gboolean quit_on_signal(gpointer app) {
+    g_application_quit(G_APPLICATION(app));
+    return G_SOURCE_CONTINUE;
+  }
+
+  static void forget_window(GtkWidget*, gpointer self) {
+    auto& shell = *static_cast<Shell*>(self);
+    shell.m_window = nullptr;
+    shell.m_view = nullptr;
+  }
+
+  std::expected<void, std::string> open_window(GtkApplication* app) {
+    if (auto icon = install_default_window_icon(m_context.window_icon); !icon) return std::unexpected(icon.error());
+    auto services = create_web_view_services(m_context.page_files);
+    if (!services) return std::unexpected(services.error());
+    m_services = std::move(*services);
+    bool automated = false;
+#if QUILLBOX_WEBDRIVER
+    automated = m_options.automation;
+    if (automated) allow_automation(m_services.context.get(), m_context.package, m_view);
+#endif
+    WebKitWebView* view = create_web_view(m_services, automated);
+    for (const WebViewSetup& setup : m_options.web_view_setups) setup(view, m_services.content_manager.get());
+    m_view = view;
+    m_window = open_main_window(app, m_context.main_window, view);
+    g_signal_connect(m_window, "destroy", G_CALLBACK(forget_window), this);
+#if QUILLBOX_WEBDRIVER
+    if (automated) close_window_on_view_close(view, m_window);
+#endif
+    return {};
+  }
+
+  // The order matters for the page's stored data: windows (and their web views) go first, the
+  // engine then gets to process what that started, the last references to the session objects
+  // are dropped so the network process is told to flush and quit, and only then the process ends.
+  void shut_down() {
+    const auto network_processes = network_process_children();
+    GListModel* toplevels = gtk_window_get_toplevels();
+    while (g_list_model_get_n_items(toplevels) > 0) {
+      auto window = GObjectPtr<GtkWindow>::adopt(GTK_WINDOW(g_list_model_get_item(toplevels, 0)));
+      gtk_window_destroy(window.get());
+    }
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    m_services.content_manager.reset();
+    m_services.network_session.reset();
+    m_services.context.reset();
+    wait_for_exit(network_processes, network_process_exit_limit);
+    m_app.reset();
+  }
+
+  const core::AppBuilder& m_builder;
+  const core::AppContext& m_context;
+  ShellOptions m_options;
+  GObjectPtr<GtkApplication> m_app;
+  WebViewServices m_services;
+  GtkWindow* m_window = nullptr;  // owned by GTK
+  WebKitWebView* m_view = nullptr;  // owned by the window
+  std::optional<ShellFailure> m_failure;
+};
+
+}  // namespace
+
+std::expected<int, ShellFailure> run_application(const core::AppBuilder& builder, const core::AppContext& context,
+                                                 ShellOptions options) {
+  return Shell(builder, context, std::move(options)).run();
+}
+
+}  // namespace quillbox::shell

@@ -1,0 +1,40 @@
+#pragma once
+// The window shell: GTK application, default menu, main window and its web view, and the orderly
+// shutdown that lets the web engine write the page's last stored data.
+
+#include <webkit/webkit.h>
+
+#include <expected>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/app_builder.hpp"
+#include "core/app_context.hpp"
+
+namespace quillbox::shell {
+
+enum class FailureStage {
+  building,        // the application could not be built (display, service initialisation)
+  opening_window,  // the main window could not be created at launch
+};
+
+struct ShellFailure {
+  FailureStage stage;
+  std::string reason;
+};
+
+// Runs on every web view before its first load; where page scripts and script-message handlers are
+// added to the view's user content manager.
+using WebViewSetup = std::function<void(WebKitWebView* view, WebKitUserContentManager* content_manager)>;
+
+struct ShellOptions {
+  bool automation = false;  // only honoured in builds with QUILLBOX_WEBDRIVER
+  std::vector<WebViewSetup> web_view_setups;
+};
+
+// Runs the event loop until the application quits; the exit status on a normal end.
+std::expected<int, ShellFailure> run_application(const core::AppBuilder& builder, const core::AppContext& context,
+                                                 ShellOptions options);
+
+}  // namespace quillbox::shell

@@ -1,0 +1,32 @@
+#include "shell/main_window.hpp"
+
+#include <string>
+
+#include "core/identity.hpp"
+#include "shell/app_menu.hpp"
+#include "shell/window_size_limits.hpp"
+#include "shell/zoom_guard.hpp"
+
+namespace quillbox::shell {
+
+GtkWindow* open_main_window(GtkApplication* app, const core::WindowConfig& config, WebKitWebView* view) {
+  GtkWidget* widget = gtk_application_window_new(app);
+  auto* window = GTK_WINDOW(widget);
+  gtk_widget_set_name(widget, config.label.c_str());
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_default_size(window, config.initial_size.width, config.initial_size.height);
+  gtk_window_set_resizable(window, TRUE);
+  limit_window_size(window, config.minimum_size, config.maximum_size);
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(widget), TRUE);
+  gtk_window_set_child(window, GTK_WIDGET(view));
+  add_window_actions(GTK_APPLICATION_WINDOW(widget), view);
+  block_zoom(window, view);
+
+  const std::string start_address(identity::start_address);
+  webkit_web_view_load_uri(view, start_address.c_str());
+  gtk_window_present(window);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  return window;
+}
+
+}  // namespace quillbox::shell

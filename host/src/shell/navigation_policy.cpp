@@ -1,0 +1,35 @@
+#include "shell/navigation_policy.hpp"
+
+#include <string_view>
+
+#include "core/identity.hpp"
+
+namespace quillbox::shell {
+namespace {
+
+bool is_private_origin(std::string_view uri) {
+  const std::string_view origin = identity::page_origin;
+  return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
+}
+
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // The page has no frames of its own, so every navigation it starts is the main frame's; a new
+  // window would leave the origin as well. Other addresses never load inside the application.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri == nullptr || !is_private_origin(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace
+
+void keep_on_private_origin(WebKitWebView* view) {
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+}
+
+}  // namespace quillbox::shell

@@ -1,0 +1,34 @@
+#include "shell/window_icon.hpp"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <glib/gstdio.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/identity.hpp"
+#include "shell/gobject_ptr.hpp"
+
+namespace quillbox::shell {
+
+std::expected<void, std::string> install_default_window_icon(const core::RgbaImage& icon) {
+  const std::string identifier(identity::identifier);
+  GCharPtr folder(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), "icons", nullptr));
+  if (g_mkdir_with_parents(folder.get(), 0700) != 0) {
+    return std::unexpected(std::string("cannot create ") + folder.get() + ": " + std::strerror(errno));
+  }
+  const std::string file_name = identifier + ".png";
+  GCharPtr path(g_build_filename(folder.get(), file_name.c_str(), nullptr));
+  auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
+      icon.pixels.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4, nullptr, nullptr));
+  GError* raw_error = nullptr;
+  if (!gdk_pixbuf_save(pixbuf.get(), path.get(), "png", &raw_error, nullptr)) {
+    return std::unexpected(std::string("cannot write the window icon: ") + GErrorPtr(raw_error)->message);
+  }
+  // An icon directly inside a search-path folder is found without a theme index.
+  gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), folder.get());
+  gtk_window_set_default_icon_name(identifier.c_str());
+  return {};
+}
+
+}  // namespace quillbox::shell
