@@ -1,0 +1,41 @@
+#include "core/canonical_path.hpp"
+
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "core/path_components.hpp"
+
+namespace quillbox::core {
+namespace {
+
+std::string join_from_root(const std::vector<std::string_view>& parts, std::size_t count) {
+  std::string joined;
+  for (std::size_t i = 0; i < count; ++i) {
+    joined += '/';
+    joined += parts[i];
+  }
+  return joined.empty() ? "/" : joined;
+}
+
+}  // namespace
+
+std::string canonical_form(std::string_view absolute_path) {
+  const std::vector<std::string_view> parts = path_components(absolute_path);
+  for (std::size_t existing = parts.size();; --existing) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(join_from_root(parts, existing), error);
+    if (!error) {
+      std::string result = resolved.string();
+      for (std::size_t i = existing; i < parts.size(); ++i) {
+        if (!result.ends_with('/')) result += '/';
+        result += parts[i];
+      }
+      return result;
+    }
+    if (existing == 0) return join_from_root(parts, parts.size());
+  }
+}
+
+}  // namespace quillbox::core

@@ -1,0 +1,150 @@
+#include "core/glob_match.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "core/path_components.hpp"
+
+namespace quillbox::core {
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_char(char a, char b, bool case_insensitive) {
+  return case_insensitive ? ascii_lower(a) == ascii_lower(b) : a == b;
+}
+
+struct BracketResult {
+  bool matched;
+  std::size_t end;  // one past the closing "]"
+};
+
+bool in_set(std::string_view set, char c) {
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    if (i + 2 < set.size() && set[i + 1] == '-') {
+      if (set[i] <= c && c <= set[i + 2]) return true;
+      i += 2;
+    } else if (set[i] == c) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the bracket set that starts at `start` ("[") and tests `c` against it. Without a closing
+// "]" the "[" is an ordinary character, which the caller handles.
+std::optional<BracketResult> match_bracket(std::string_view pattern, std::size_t start, char c,
+                                           bool case_insensitive) {
+  std::size_t i = start + 1;
+  bool negated = false;
+  if (i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^')) {
+    negated = true;
+    ++i;
+  }
+  const std::size_t set_start = i;
+  // A "]" right after the opening is a member, not the end.
+  if (i < pattern.size() && pattern[i] == ']') ++i;
+  while (i < pattern.size() && pattern[i] != ']') ++i;
+  if (i >= pattern.size()) return std::nullopt;
+  const std::string_view set = pattern.substr(set_start, i - set_start);
+  bool found = in_set(set, c);
+  if (!found && case_insensitive) found = in_set(set, ascii_lower(c)) || in_set(set, ascii_upper(c));
+  return BracketResult{found != negated, i + 1};
+}
+
+bool match_components(const std::vector<std::string_view>& pattern, std::size_t pi,
+                      const std::vector<std::string_view>& path, std::size_t ni) {
+  const GlobOptions name_options{.case_insensitive = true, .literal_leading_dot = true};
+  while (pi < pattern.size()) {
+    if (pattern[pi] == "**") {
+      for (std::size_t k = ni;; ++k) {
+        if (match_components(pattern, pi + 1, path, k)) return true;
+        if (k == path.size() || path[k].starts_with('.')) return false;
+      }
+    }
+    if (ni == path.size() || !glob_match_name(pattern[pi], path[ni], name_options)) return false;
+    ++pi;
+    ++ni;
+  }
+  return ni == path.size();
+}
+
+}  // namespace
+
+bool glob_match_name(std::string_view pattern, std::string_view name, GlobOptions options) {
+  const bool hidden = options.literal_leading_dot && name.starts_with('.');
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::optional<std::size_t> star_p;
+  std::size_t star_n = 0;
+  while (n < name.size()) {
+    bool advanced = false;
+    if (p < pattern.size()) {
+      const char c = pattern[p];
+      const bool wildcard_forbidden = hidden && n == 0;
+      if (c == '*') {
+        if (wildcard_forbidden) return false;
+        star_p = p++;
+        star_n = n;
+        continue;
+      }
+      if (c == '?') {
+        if (!wildcard_forbidden) {
+          ++p;
+          ++n;
+          advanced = true;
+        }
+      } else if (c == '[') {
+        if (const auto bracket = match_bracket(pattern, p, name[n], options.case_insensitive)) {
+          if (bracket->matched && !wildcard_forbidden) {
+            p = bracket->end;
+            ++n;
+            advanced = true;
+          }
+        } else if (same_char(c, name[n], options.case_insensitive)) {
+          ++p;
+          ++n;
+          advanced = true;
+        }
+      } else if (same_char(c, name[n], options.case_insensitive)) {
+        ++p;
+        ++n;
+        advanced = true;
+      }
+    }
+    if (advanced) continue;
+    if (!star_p) return false;
+    p = *star_p + 1;
+    n = ++star_n;
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool glob_match_path(std::string_view pattern, std::string_view path) {
+  if (!pattern.starts_with('/') || !path.starts_with('/')) return false;
+  return match_components(path_components(pattern), 0, path_components(path), 0);
+}
+
+std::string glob_escape(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    if (c == '*' || c == '?' || c == '[' || c == ']') {
+      escaped += '[';
+      escaped += c;
+      escaped += ']';
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+bool has_glob_metacharacter(std::string_view text) {
+  return text.find_first_of("*?[") != std::string_view::npos;
+}
+
+}  // namespace quillbox::core

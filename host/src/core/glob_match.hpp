@@ -1,0 +1,34 @@
+#pragma once
+// Glob patterns for permission checks: labels and absolute paths.
+//
+// Path matching works component by component, so `*`, `?` and `[...]` never cross a "/", while
+// `**` standing as a whole component matches any number of components, none included. A name
+// that begins with "." is matched only by a literal "." in the pattern, so no wildcard ever
+// reaches a hidden file or folder. ASCII letters match regardless of case. There is no escape
+// character: a metacharacter is made literal by a bracket set of its own ("[*]"), which keeps
+// "\" an ordinary file-name character.
+
+#include <string>
+#include <string_view>
+
+namespace quillbox::core {
+
+struct GlobOptions {
+  bool case_insensitive = false;
+  bool literal_leading_dot = false;
+};
+
+// Matches one name (no "/" handling) against one pattern.
+bool glob_match_name(std::string_view pattern, std::string_view name, GlobOptions options = {});
+
+// Matches an absolute path against an absolute path pattern with the path rules above.
+bool glob_match_path(std::string_view pattern, std::string_view path);
+
+// Turns every glob metacharacter of the text into a bracket set, so the result matches exactly
+// the text (up to ASCII case).
+std::string glob_escape(std::string_view text);
+
+// True when the text holds a character that the matcher treats specially.
+bool has_glob_metacharacter(std::string_view text);
+
+}  // namespace quillbox::core

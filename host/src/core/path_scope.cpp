@@ -1,0 +1,131 @@
+#include "core/path_scope.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/canonical_path.hpp"
+#include "core/glob_match.hpp"
+#include "core/path_components.hpp"
+
+namespace quillbox::core {
+namespace {
+
+constexpr std::string_view traversal_text =
+    "path is not allowed: cannot traverse directory, rewrite the path without the use of `../`";
+
+std::string forbidden_path_text(std::string_view path) { return "forbidden path: " + std::string(path); }
+
+bool has_parent_component(std::string_view path) {
+  const auto parts = path_components(path);
+  return std::find(parts.begin(), parts.end(), "..") != parts.end();
+}
+
+bool begins_with_variable(std::string_view pattern, std::string_view variable) {
+  return pattern.starts_with(variable) && (pattern.size() == variable.size() || pattern[variable.size()] == '/');
+}
+
+// A pattern split where its first wildcard component begins: the folders before it are plain
+// text, which may be put in canonical form, and the rest is matched as written.
+struct SplitPattern {
+  std::string literal_prefix;
+  std::string glob_rest;
+};
+
+std::optional<SplitPattern> split_pattern(std::string_view pattern, const DirectoryVariables& directories) {
+  std::string prefix;
+  std::string_view tail = pattern;
+  const std::pair<std::string_view, const std::optional<std::string>*> variables[] = {
+      {app_data_dir_variable, &directories.app_data_dir},
+      {document_dir_variable, &directories.document_dir},
+  };
+  for (const auto& [variable, value] : variables) {
+    if (!begins_with_variable(pattern, variable)) continue;
+    if (!value->has_value() || !(*value)->starts_with('/')) return std::nullopt;
+    prefix = **value;
+    tail = pattern.substr(variable.size());
+  }
+  const auto parts = path_components(tail);
+  std::size_t first_glob = 0;
+  while (first_glob < parts.size() && !has_glob_metacharacter(parts[first_glob])) {
+    if (!prefix.ends_with('/')) prefix += '/';
+    prefix += parts[first_glob++];
+  }
+  std::string rest;
+  for (std::size_t i = first_glob; i < parts.size(); ++i) {
+    if (!rest.empty()) rest += '/';
+    rest += parts[i];
+  }
+  return SplitPattern{prefix.empty() ? "/" : prefix, rest};
+}
+
+std::string compose(std::string_view literal_prefix, std::string_view glob_rest) {
+  // The folder text is escaped, so a folder whose name holds "*" or "[" stays literal.
+  std::string pattern = glob_escape(literal_prefix);
+  if (!glob_rest.empty()) {
+    if (!pattern.ends_with('/')) pattern += '/';
+    pattern += glob_rest;
+  }
+  return pattern;
+}
+
+std::vector<std::string> expand_patterns(const std::vector<std::string>& patterns,
+                                         const DirectoryVariables& directories) {
+  std::vector<std::string> expanded;
+  for (const std::string& pattern : patterns) {
+    const auto split = split_pattern(pattern, directories);
+    if (!split) continue;
+    expanded.push_back(compose(split->literal_prefix, split->glob_rest));
+    const std::string canonical = canonical_form(split->literal_prefix);
+    if (canonical != split->literal_prefix) expanded.push_back(compose(canonical, split->glob_rest));
+  }
+  return expanded;
+}
+
+// The path the patterns are matched against; none when the path is a link that cannot be read.
+std::optional<std::string> path_for_matching(std::string_view path) {
+  namespace fs = std::filesystem;
+  fs::path candidate(path);
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(candidate, error))) {
+    fs::path target = fs::read_symlink(candidate, error);
+    if (error) return std::nullopt;
+    // A relative target is taken from the link's folder. It is not tidied lexically: a ".." in it
+    // then matches nothing, where tidying could step out of a linked folder.
+    candidate = target.is_absolute() ? target : candidate.parent_path() / target;
+  }
+  const fs::path canonical = fs::canonical(candidate, error);
+  return error ? candidate.string() : canonical.string();
+}
+
+bool matches_any(const std::vector<std::string>& patterns, std::string_view path) {
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [&](const std::string& pattern) { return glob_match_path(pattern, path); });
+}
+
+}  // namespace
+
+bool is_valid_scope_pattern(std::string_view pattern) {
+  return pattern.starts_with('/') || begins_with_variable(pattern, app_data_dir_variable) ||
+         begins_with_variable(pattern, document_dir_variable);
+}
+
+std::expected<void, std::string> check_path(std::string_view path, const PathScope& scope,
+                                            const DirectoryVariables& directories, const GrantedPaths& granted) {
+  if (has_parent_component(path)) return std::unexpected(std::string(traversal_text));
+  if (!path.starts_with('/')) return std::unexpected(forbidden_path_text(path));
+  const auto matched_path = path_for_matching(path);
+  if (!matched_path) return std::unexpected(forbidden_path_text(path));
+  if (matches_any(expand_patterns(scope.deny, directories), *matched_path)) {
+    return std::unexpected(forbidden_path_text(path));
+  }
+  if (matches_any(expand_patterns(scope.allow, directories), *matched_path) ||
+      matches_any(granted.patterns(), *matched_path)) {
+    return {};
+  }
+  return std::unexpected(forbidden_path_text(path));
+}
+
+}  // namespace quillbox::core

@@ -1,0 +1,43 @@
+#pragma once
+// Which paths a file-service operation may touch: the path check run before the operation.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/granted_paths.hpp"
+
+namespace quillbox::core {
+
+// Directory variables that may begin a scope pattern, each followed by "/" or nothing.
+inline constexpr std::string_view app_data_dir_variable = "$APPDATA";
+inline constexpr std::string_view document_dir_variable = "$DOCUMENT";
+
+struct PathScope {
+  std::vector<std::string> allow;
+  std::vector<std::string> deny;
+};
+
+// The folders the directory variables stand for; an unknown folder leaves its patterns matching
+// nothing.
+struct DirectoryVariables {
+  std::optional<std::string> app_data_dir;
+  std::optional<std::string> document_dir;
+};
+
+// An absolute glob pattern, or one that begins with a directory variable.
+bool is_valid_scope_pattern(std::string_view pattern);
+
+// For every path argument of a file-service operation, before anything touches the file system
+// on its behalf. Order: a ".." component rejects; a relative path is forbidden; a path that
+// matches a denied pattern is forbidden; a path that matches an allowed pattern of the scope or
+// of the granted paths passes; anything else is forbidden. Matching uses the link target when
+// the path is a link (an unreadable link matches nothing) and the canonical path when it exists.
+// Each scope pattern is tried as written and with its fixed leading folders in canonical form,
+// so a linked Documents folder works both for files that exist and for files not yet written.
+std::expected<void, std::string> check_path(std::string_view path, const PathScope& scope,
+                                            const DirectoryVariables& directories, const GrantedPaths& granted);
+
+}  // namespace quillbox::core

@@ -1,0 +1,52 @@
+#include "services/path_operations.hpp"
+
+#include <cstdlib>
+#include <string_view>
+
+#include <glib.h>
+
+#include "core/identity.hpp"
+
+namespace quillbox::services {
+namespace {
+
+std::string without_trailing_slashes(std::string path) {
+  while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+  return path;
+}
+
+std::string join_folder(const std::string& folder, std::string_view name) {
+  const std::string base = without_trailing_slashes(folder);
+  return (base == "/" ? base : base + "/") + std::string(name);
+}
+
+// $HOME first, as the XDG rules ask; GLib's answer (the password database) when it is unset.
+std::string home_dir() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
+  const char* fallback = g_get_home_dir();
+  return fallback != nullptr ? fallback : "";
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> app_data_dir() {
+  std::string data_home;
+  // A relative value is invalid under the XDG rules and ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    data_home = xdg;
+  } else {
+    const std::string home = home_dir();
+    if (home.empty() || home.front() != '/') return std::unexpected(std::string("could not determine the home directory"));
+    data_home = join_folder(home, ".local/share");
+  }
+  return join_folder(data_home, identity::identifier);
+}
+
+std::string document_dir() {
+  if (const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS); documents != nullptr) {
+    return without_trailing_slashes(documents);
+  }
+  return join_folder(home_dir(), "Documents");
+}
+
+}  // namespace quillbox::services

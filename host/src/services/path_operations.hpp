@@ -1,0 +1,18 @@
+#pragma once
+// The standard folders the page asks for. Neither call creates or checks the folder, and neither
+// result ends with "/".
+
+#include <expected>
+#include <string>
+
+namespace quillbox::services {
+
+// $XDG_DATA_HOME (when set and absolute) or ~/.local/share, joined with the application
+// identifier. Rejects only when the home folder cannot be determined.
+std::expected<std::string, std::string> app_data_dir();
+
+// The user's documents folder as the XDG user-dirs settings name it (it may be localized), or
+// ~/Documents when they name none.
+std::string document_dir();
+
+}  // namespace quillbox::services
