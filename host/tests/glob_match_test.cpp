@@ -1,5 +1,7 @@
 #include "core/glob_match.hpp"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace quillbox::core {
@@ -10,6 +12,8 @@ struct PathCase {
   const char* path;
   bool matches;
 };
+
+std::ostream& operator<<(std::ostream& out, const PathCase& c) { return out << c.pattern << " vs " << c.path; }
 
 class GlobPathTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -54,6 +58,8 @@ struct NameCase {
   const char* name;
   bool matches;
 };
+
+std::ostream& operator<<(std::ostream& out, const NameCase& c) { return out << c.pattern << " vs " << c.name; }
 
 class GlobNameTest : public ::testing::TestWithParam<NameCase> {};
 

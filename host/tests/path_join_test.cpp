@@ -1,5 +1,7 @@
 #include "core/path_join.hpp"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace quillbox::core {
@@ -9,6 +11,11 @@ struct JoinCase {
   std::vector<std::string> parts;
   std::string joined;
 };
+
+std::ostream& operator<<(std::ostream& out, const JoinCase& c) {
+  for (const std::string& part : c.parts) out << '"' << part << "\" ";
+  return out;
+}
 
 class PathJoinTest : public ::testing::TestWithParam<JoinCase> {};
 

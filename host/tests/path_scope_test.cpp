@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -80,6 +81,8 @@ struct ScopeCase {
   const char* path;  // {data}, {docs}, {root} and their upper-case {DATA}, {DOCS} stand for the folders
   Outcome outcome;
 };
+
+std::ostream& operator<<(std::ostream& out, const ScopeCase& c) { return out << c.why; }
 
 class PathScopeTableTest : public ::testing::TestWithParam<ScopeCase> {
  protected:

@@ -1,5 +1,7 @@
 #include "core/url_rule.hpp"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace quillbox::core {
@@ -9,6 +11,8 @@ struct UrlCase {
   const char* address;
   bool passes;
 };
+
+std::ostream& operator<<(std::ostream& out, const UrlCase& c) { return out << c.address; }
 
 class UrlRuleTest : public ::testing::TestWithParam<UrlCase> {};
 
