@@ -318,6 +318,17 @@ TEST(PathScopeTest, FolderNamesWithWildcardCharactersStayLiteral) {
   EXPECT_FALSE(check_path(lookalike, scope, directories, GrantedPaths{}).has_value());
 }
 
+TEST(PathScopeTest, APathWithANulByteIsForbidden) {
+  const TempFolder root;
+  const std::string docs = root.make_folder("docs");
+  const PathScope scope{{"$DOCUMENT/*"}, {}};
+  // The system would stop at the NUL and touch the Documents folder itself.
+  const std::string path = docs + std::string("/\0", 2);
+  const auto result = check_path(path, scope, {std::nullopt, docs}, GrantedPaths{});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), "forbidden path: " + path);
+}
+
 TEST(PathScopeTest, UnknownOrRelativeFoldersMatchNothing) {
   const PathScope scope{{"$APPDATA/**", "$DOCUMENT/*"}, {}};
   const GrantedPaths none;

@@ -13,7 +13,8 @@ class GrantedPaths {
  public:
   // Each grant is stored as a pattern in which every character is literal, twice: as given, and
   // in canonical form, so that a choice made through a linked folder is recognised either way.
-  // A path that is not absolute could never match and is not stored.
+  // A path that is not absolute could never match and is not stored. Resolving the canonical
+  // form reads the file system.
   void grant_file(std::string_view absolute_path);
   // The folder itself, and with `recursive` everything below it too.
   void grant_folder(std::string_view absolute_path, bool recursive);

@@ -115,7 +115,11 @@ bool is_valid_scope_pattern(std::string_view pattern) {
 std::expected<void, std::string> check_path(std::string_view path, const PathScope& scope,
                                             const DirectoryVariables& directories, const GrantedPaths& granted) {
   if (has_parent_component(path)) return std::unexpected(std::string(traversal_text));
-  if (!path.starts_with('/')) return std::unexpected(forbidden_path_text(path));
+  // The system would end the path at a NUL byte, so the checked path and the opened one would
+  // differ.
+  if (!path.starts_with('/') || path.find('\0') != std::string_view::npos) {
+    return std::unexpected(forbidden_path_text(path));
+  }
   const auto matched_path = path_for_matching(path);
   if (!matched_path) return std::unexpected(forbidden_path_text(path));
   if (matches_any(expand_patterns(scope.deny, directories), *matched_path)) {

@@ -30,13 +30,14 @@ struct DirectoryVariables {
 // An absolute glob pattern, or one that begins with a directory variable.
 bool is_valid_scope_pattern(std::string_view pattern);
 
-// For every path argument of a file-service operation, before anything touches the file system
-// on its behalf. Order: a ".." component rejects; a relative path is forbidden; a path that
-// matches a denied pattern is forbidden; a path that matches an allowed pattern of the scope or
-// of the granted paths passes; anything else is forbidden. Matching uses the link target when
-// the path is a link (an unreadable link matches nothing) and the canonical path when it exists.
-// Each scope pattern is tried as written and with its fixed leading folders in canonical form,
-// so a linked Documents folder works both for files that exist and for files not yet written.
+// For every path argument of a file-service operation, before the operation touches the file
+// system. Order: a ".." component rejects; a relative path, or one holding a NUL byte, is
+// forbidden; a path that matches a denied pattern is forbidden; a path that matches an allowed
+// pattern of the scope or of the granted paths passes; anything else is forbidden. Matching uses
+// the link target when the path is a link (an unreadable link matches nothing) and the canonical
+// path when it exists. Each scope pattern is tried as written and with its fixed leading folders
+// in canonical form, so a linked Documents folder works both for files that exist and for files
+// not yet written. Reads the file system: call it off the main loop.
 std::expected<void, std::string> check_path(std::string_view path, const PathScope& scope,
                                             const DirectoryVariables& directories, const GrantedPaths& granted);
 

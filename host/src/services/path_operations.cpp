@@ -1,6 +1,7 @@
 #include "services/path_operations.hpp"
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include <glib.h>
@@ -47,6 +48,11 @@ std::string document_dir() {
     return without_trailing_slashes(documents);
   }
   return join_folder(home_dir(), "Documents");
+}
+
+core::DirectoryVariables directory_variables() {
+  const auto data = app_data_dir();
+  return {data ? std::optional<std::string>(*data) : std::nullopt, document_dir()};
 }
 
 }  // namespace quillbox::services

@@ -5,6 +5,8 @@
 #include <expected>
 #include <string>
 
+#include "core/path_scope.hpp"
+
 namespace quillbox::services {
 
 // $XDG_DATA_HOME (when set and absolute) or ~/.local/share, joined with the application
@@ -14,5 +16,9 @@ std::expected<std::string, std::string> app_data_dir();
 // The user's documents folder as the XDG user-dirs settings name it (it may be localized), or
 // ~/Documents when they name none.
 std::string document_dir();
+
+// Both folders as the path check's directory variables stand for them; an app data dir that
+// cannot be determined leaves its patterns matching nothing.
+core::DirectoryVariables directory_variables();
 
 }  // namespace quillbox::services
