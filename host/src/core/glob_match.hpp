@@ -28,7 +28,7 @@ bool glob_match_path(std::string_view pattern, std::string_view path);
 // the text (up to ASCII case).
 std::string glob_escape(std::string_view text);
 
-// True when the text holds a character that the matcher treats specially.
+// True when the text holds a wildcard or bracket character.
 bool has_glob_metacharacter(std::string_view text);
 
 }  // namespace quillbox::core
