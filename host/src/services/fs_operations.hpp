@@ -11,7 +11,7 @@
 
 namespace quillbox::services {
 
-// All bytes of the file; decoding them as text is the page's part.
+// The text read: all bytes of the file; decoding them as text is the page's part.
 std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const std::string& path);
 
 // Creates the file if missing (its folder must exist) or cuts it to length zero, then writes the
