@@ -6,17 +6,36 @@
 #include <cstdlib>
 #include <cstring>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/app_builder.hpp"
 #include "core/app_context.hpp"
+#include "core/granted_paths.hpp"
+#include "core/host_commands.hpp"
 #include "core/identity.hpp"
+#include "core/permission_set.hpp"
+#include "core/semver.hpp"
+#include "page_scripts.hpp"
 #include "page_table.hpp"
+#include "services/app_service.hpp"
+#include "services/dialog_service.hpp"
+#include "services/fs_service.hpp"
+#include "services/opener_service.hpp"
+#include "services/path_operations.hpp"
+#include "services/path_service.hpp"
+#include "services/shell_service.hpp"
 #include "shell/application.hpp"
 #include "shell/automation.hpp"
+#include "shell/bridge_channel.hpp"
+#include "shell/bridge_secret.hpp"
+#include "shell/bridge_switch.hpp"
+#include "shell/native_dialogs.hpp"
 #include "shell/png_decoder.hpp"
+#include "shell/scripted_dialogs.hpp"
+#include "shell/uri_launcher.hpp"
 
 namespace quillbox {
 namespace {
@@ -37,17 +56,63 @@ constexpr const char* context_thread_name = "context-builder";
   std::exit(startup_failure_status);
 }
 
-core::AppBuilder build_application_builder() {
+const core::Semver& package_version() {
+  // The version text is a constant of the build; the unit tests parse it too.
+  static const core::Semver version = *core::parse_semver(identity::version_text);
+  return version;
+}
+
+// The host's two commands. Whatever the page passes to `get_app_version` is ignored.
+core::CommandResult get_app_version(const nlohmann::json&) { return core::get_app_version(package_version()); }
+core::CommandResult greet(const nlohmann::json& args) { return core::greet(args); }
+
+// Recognises the two commands by their exact names and declines every other name.
+bool handle_command(core::CommandCall& call) {
+  using Command = core::CommandResult (*)(const nlohmann::json&);
+  Command command = nullptr;
+  if (call.name == core::get_app_version_command) command = get_app_version;
+  if (call.name == core::greet_command) command = greet;
+  if (command == nullptr) return false;
+  call.reply(command(call.args.value_or(nullptr)));
+  return true;
+}
+
+// What the services act on; lives as long as the application runs.
+struct HostState {
+  core::GrantedPaths granted_paths;
+  shell::NativeDialogs native_dialogs;
+  std::unique_ptr<services::DialogPort> test_dialogs;
+};
+
+services::DialogPort& dialogs_of(HostState& state) {
+#if QUILLBOX_WEBDRIVER
+  return shell::dialogs_for_tests(state.native_dialogs, state.test_dialogs);
+#else
+  return state.native_dialogs;
+#endif
+}
+
+core::AppBuilder build_application_builder(HostState& state) {
   core::AppBuilder builder;
-  for (const char* name : {"opener", "shell", "dialog", "fs"}) {
-    builder.services.add(core::ServiceEntry{.name = name, .page_script = std::nullopt, .operations = {}, .init = {}});
-  }
-  builder.command_handler = [](core::CommandCall& call) {
-    if (call.name != "get_app_version") return false;
-    call.reply(nlohmann::json(std::string(identity::version_text)));
-    return true;
-  };
+  builder.services.add(services::make_opener_service(std::string(generated::opener_page_script())));
+  builder.services.add(services::make_shell_service(shell::launch_uri, std::string(generated::shell_page_script())));
+  builder.services.add(services::make_dialog_service(dialogs_of(state), state.granted_paths,
+                                                     std::string(generated::dialog_page_script())));
+  builder.services.add(services::make_fs_service(state.granted_paths, services::directory_variables()));
+  builder.command_handler = handle_command;
   return builder;
+}
+
+// The window shell's built-in services come after the host's own, so their page-side scripts do too.
+core::ServiceRegistry with_built_in_services(const core::ServiceRegistry& host_services, const core::AppContext& context) {
+  core::ServiceRegistry registry = host_services;
+  registry.add(services::make_path_service());
+  registry.add(core::ServiceEntry{.name = "webview",
+                                  .page_script = std::string(generated::webview_page_script()),
+                                  .operations = {},
+                                  .init = {}});
+  registry.add(services::make_app_service(context.package));
+  return registry;
 }
 
 struct ContextJob {
@@ -84,15 +149,31 @@ core::AppContext build_context() {
 }  // namespace
 
 void run(int argc, char** argv) {
-  const core::AppBuilder builder = build_application_builder();
+  HostState state;
+  const core::AppBuilder builder = build_application_builder(state);
   const core::AppContext context = build_context();
+  const auto permissions = core::PermissionSet::parse(context.permission_source);
+  if (!permissions) fail_startup(context_failure_text, permissions.error());
+  const auto secret = shell::new_bridge_secret();
+  if (!secret) fail_startup(build_failure_text, secret.error());
+  const core::ServiceRegistry all_services = with_built_in_services(builder.services, context);
+  shell::BridgeChannel bridge(all_services, builder.command_handler, *permissions, std::string(generated::bridge_script()),
+                              *secret);
+
+  bool with_bridge = true;
   shell::ShellOptions options;
 #if QUILLBOX_WEBDRIVER
   options.automation = shell::automation_requested(argc, argv);
+  options.probe_script = shell::probe_script_requested(argc, argv);
+  with_bridge = !shell::bridge_left_out(argc, argv);
 #else
   (void)argc;
   (void)argv;
 #endif
+  if (with_bridge) {
+    options.web_view_setups.push_back(
+        [&bridge](WebKitWebView* view, WebKitUserContentManager* content_manager) { bridge.attach(view, content_manager); });
+  }
   const auto status = shell::run_application(builder, context, std::move(options));
   if (!status) {
     const bool window = status.error().stage == shell::FailureStage::opening_window;

@@ -12,11 +12,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/path_scope.hpp"
+
 namespace quillbox::core {
 
 // Settles the page's promise once: a JSON value, or a plain text for a rejection.
 using Reply = std::function<void(std::expected<nlohmann::json, std::string>)>;
-using Operation = std::function<void(const nlohmann::json& args, Reply reply)>;
+
+// A permitted call of an operation: the page's arguments object, and the path scope that the
+// permission entries matching the call grant (with the file-service scope), for path checks.
+struct OperationCall {
+  nlohmann::json args;
+  PathScope scope;
+};
+using Operation = std::function<void(const OperationCall& call, Reply reply)>;
 
 struct ServiceEntry {
   std::string name;

@@ -1,0 +1,23 @@
+# cmake -DSCRIPTS="name=file|name=file..." -DOUT_DIR=dir -P EmbedPageScripts.cmake
+# Writes page_scripts.hpp/.cpp with one function per script returning its text.
+
+set(delimiter "QBXSCRIPT")
+string(REPLACE "|" ";" scripts "${SCRIPTS}")
+set(header "#pragma once\n// Generated from the injected page scripts; do not edit.\n\n#include <string_view>\n\nnamespace quillbox::generated {\n\n")
+set(source "// Generated from the injected page scripts; do not edit.\n#include \"page_scripts.hpp\"\n\nnamespace quillbox::generated {\n")
+foreach(entry IN LISTS scripts)
+  string(REGEX MATCH "^[^=]*" name "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" file "${entry}")
+  file(READ "${file}" text)
+  string(FIND "${text}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} contains the raw-string delimiter )${delimiter}\"")
+  endif()
+  string(APPEND header "std::string_view ${name}();\n")
+  string(APPEND source "\nstd::string_view ${name}() {\n  static constexpr std::string_view text = R\"${delimiter}(${text})${delimiter}\";\n  return text;\n}\n")
+endforeach()
+string(APPEND header "\n}  // namespace quillbox::generated\n")
+string(APPEND source "\n}  // namespace quillbox::generated\n")
+file(MAKE_DIRECTORY "${OUT_DIR}")
+file(WRITE "${OUT_DIR}/page_scripts.hpp" "${header}")
+file(WRITE "${OUT_DIR}/page_scripts.cpp" "${source}")

@@ -1,0 +1,45 @@
+#include "services/background.hpp"
+
+#include <gio/gio.h>
+
+#include <memory>
+#include <optional>
+
+#include "shell/gobject_ptr.hpp"
+
+namespace quillbox::services {
+namespace {
+
+struct Job {
+  std::function<void()> work;
+  std::function<void()> then;
+};
+
+void run_job(GTask* task, gpointer, gpointer job, GCancellable*) {
+  static_cast<Job*>(job)->work();
+  // Returning is what schedules the completion callback on the main context.
+  g_task_return_boolean(task, TRUE);
+}
+
+void finish_job(GObject*, GAsyncResult*, gpointer job) {
+  const std::unique_ptr<Job> finished(static_cast<Job*>(job));
+  finished->then();
+}
+
+}  // namespace
+
+void run_in_background(std::function<void()> work, std::function<void()> then) {
+  auto* job = new Job{std::move(work), std::move(then)};
+  // The completion callback owns the job; it runs on the main context that created the task.
+  auto task = shell::GObjectPtr<GTask>::adopt(g_task_new(nullptr, nullptr, finish_job, job));
+  g_task_set_task_data(task.get(), job, nullptr);
+  g_task_run_in_thread(task.get(), run_job);
+}
+
+void reply_from_background(std::function<std::expected<nlohmann::json, std::string>()> work, core::Reply reply) {
+  auto result = std::make_shared<std::optional<std::expected<nlohmann::json, std::string>>>();
+  run_in_background([work = std::move(work), result] { *result = work(); },
+                    [reply = std::move(reply), result] { reply(std::move(**result)); });
+}
+
+}  // namespace quillbox::services

@@ -1,0 +1,21 @@
+#pragma once
+// Slow work (file access, anything that may wait on a disk) runs on a worker thread and its result
+// comes back on the main loop, so the window never waits for it.
+
+#include <expected>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/service_registry.hpp"
+
+namespace quillbox::services {
+
+// Runs `work` on a worker thread, then `then` on the thread-default main context of the caller.
+void run_in_background(std::function<void()> work, std::function<void()> then);
+
+// Runs `work` on a worker thread and settles `reply` with its result on the caller's main context.
+void reply_from_background(std::function<std::expected<nlohmann::json, std::string>()> work, core::Reply reply);
+
+}  // namespace quillbox::services

@@ -1,0 +1,52 @@
+#include "services/path_service.hpp"
+
+#include "core/path_join.hpp"
+#include "services/path_operations.hpp"
+
+namespace quillbox::services {
+namespace {
+
+using Result = std::expected<nlohmann::json, std::string>;
+
+Result resolve_directory(const nlohmann::json& args) {
+  const auto directory = args.find("directory");
+  if (directory == args.end() || !directory->is_string()) {
+    return std::unexpected(std::string("invalid args `directory` for command `path:resolve_directory`: expected a string"));
+  }
+  const auto& name = directory->get_ref<const std::string&>();
+  if (name == "appData") {
+    auto folder = app_data_dir();
+    if (!folder) return std::unexpected(folder.error());
+    return nlohmann::json(*folder);
+  }
+  if (name == "document") return nlohmann::json(document_dir());
+  return std::unexpected("unknown directory `" + name + "`");
+}
+
+Result join(const nlohmann::json& args) {
+  const auto parts = args.find("parts");
+  std::vector<std::string> texts;
+  if (parts != args.end() && parts->is_array()) {
+    for (const auto& part : *parts) {
+      if (!part.is_string()) break;
+      texts.push_back(part.get<std::string>());
+    }
+  }
+  if (parts == args.end() || !parts->is_array() || texts.size() != parts->size()) {
+    return std::unexpected(std::string("invalid args `paths` for command `path:join`: expected an array of strings"));
+  }
+  return nlohmann::json(core::join_paths(texts));
+}
+
+}  // namespace
+
+core::ServiceEntry make_path_service() {
+  core::ServiceEntry entry{.name = "path", .page_script = std::nullopt, .operations = {}, .init = {}};
+  entry.operations["resolve_directory"] = [](const core::OperationCall& call, core::Reply reply) {
+    reply(resolve_directory(call.args));
+  };
+  entry.operations["join"] = [](const core::OperationCall& call, core::Reply reply) { reply(join(call.args)); };
+  return entry;
+}
+
+}  // namespace quillbox::services

@@ -1,0 +1,118 @@
+#include "shell/bridge_channel.hpp"
+
+#include <optional>
+#include <string_view>
+
+#include "core/bridge_envelope.hpp"
+#include "core/command_dispatch.hpp"
+#include "core/identity.hpp"
+#include "core/permission_decision.hpp"
+#include "shell/bridge_reply.hpp"
+#include "shell/gobject_ptr.hpp"
+
+namespace quillbox::shell {
+namespace {
+
+constexpr const char* handler_name = "quillbox";
+constexpr std::string_view secret_placeholder = "__QUILLBOX_BRIDGE_SECRET__";
+
+struct UserScriptDeleter {
+  void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
+};
+using UserScriptPtr = std::unique_ptr<WebKitUserScript, UserScriptDeleter>;
+
+// Top frame only, and only on the application's own origin: a page or frame from anywhere else
+// never gets the scripts, and so never the secret.
+void add_page_script(WebKitUserContentManager* content_manager, const std::string& source) {
+  const std::string allowed = std::string(identity::page_origin) + "/*";
+  const char* const allow_list[] = {allowed.c_str(), nullptr};
+  const UserScriptPtr script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
+  webkit_user_content_manager_add_script(content_manager, script.get());
+}
+
+std::string with_secret(std::string script, std::string_view secret) {
+  if (const auto at = script.find(secret_placeholder); at != std::string::npos) {
+    script.replace(at, secret_placeholder.size(), secret);
+  }
+  return script;
+}
+
+std::optional<nlohmann::json> message_json(JSCValue* message) {
+  const GCharPtr text(jsc_value_to_json(message, 0));
+  if (!text) return std::nullopt;
+  auto parsed = nlohmann::json::parse(text.get(), nullptr, false);
+  if (parsed.is_discarded()) return std::nullopt;
+  return parsed;
+}
+
+// The label of the window that holds the view ("main" for the main window).
+std::string window_label(WebKitWebView* view) {
+  GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
+  const char* name = root != nullptr ? gtk_widget_get_name(GTK_WIDGET(root)) : nullptr;
+  return name != nullptr ? name : "";
+}
+
+// "<service>:<name>" in the registry; a permitted operation that no service carries yet is absent.
+const core::Operation* find_operation(const core::ServiceRegistry& services, std::string_view operation) {
+  const auto colon = operation.find(':');
+  const core::ServiceEntry* service = services.find(operation.substr(0, colon));
+  if (service == nullptr) return nullptr;
+  const auto found = service->operations.find(operation.substr(colon + 1));
+  return found == service->operations.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+BridgeChannel::BridgeChannel(const core::ServiceRegistry& services, const core::CommandHandler& commands,
+                             const core::PermissionSet& permissions, std::string bridge_script, std::string secret)
+    : m_services(services),
+      m_commands(commands),
+      m_permissions(permissions),
+      m_bridge_script(std::move(bridge_script)),
+      m_secret(std::move(secret)) {}
+
+void BridgeChannel::attach(WebKitWebView* view, WebKitUserContentManager* content_manager) {
+  m_view = view;
+  add_page_script(content_manager, with_secret(m_bridge_script, m_secret));
+  for (const core::ServiceEntry& service : m_services.entries()) {
+    if (service.page_script) add_page_script(content_manager, *service.page_script);
+  }
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_manager, handler_name, nullptr);
+  const std::string signal = std::string("script-message-with-reply-received::") + handler_name;
+  g_signal_connect(content_manager, signal.c_str(), G_CALLBACK(on_message), this);
+}
+
+gboolean BridgeChannel::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                   gpointer self) {
+  auto& channel = *static_cast<BridgeChannel*>(self);
+  channel.handle(channel.m_view, message, reply);
+  return TRUE;
+}
+
+void BridgeChannel::handle(WebKitWebView* view, JSCValue* message, WebKitScriptMessageReply* reply) {
+  const core::Reply settle = script_reply(message, reply);
+  // The message itself says nothing about its sender: the view's current address does.
+  const char* uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+  const auto envelope = core::accept_envelope(message_json(message).value_or(nullptr), m_secret,
+                                              uri != nullptr ? std::optional<std::string_view>(uri) : std::nullopt);
+  if (!envelope) return settle(std::unexpected(envelope.error()));
+
+  if (envelope->operation == core::invoke_command_operation) {
+    auto invocation = core::command_invocation(envelope->args);
+    if (!invocation) return settle(std::unexpected(invocation.error()));
+    core::CommandCall call{invocation->name, std::move(invocation->args), settle};
+    if (!m_commands || !m_commands(call)) settle(std::unexpected(core::command_not_found_text(invocation->name)));
+    return;
+  }
+
+  const std::string label = window_label(view);
+  const auto grant = core::decide_access(m_permissions, envelope->operation,
+                                         core::CallSite{label, "", core::CallOrigin::local});
+  if (!grant) return settle(std::unexpected(grant.error()));
+  const core::Operation* operation = find_operation(m_services, envelope->operation);
+  if (operation == nullptr) return settle(std::unexpected(core::command_not_found_text(envelope->operation)));
+  (*operation)(core::OperationCall{envelope->args, core::file_operation_scope(m_permissions, *grant)}, settle);
+}
+
+}  // namespace quillbox::shell
