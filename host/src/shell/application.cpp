@@ -99,6 +99,7 @@ class Shell {
     g_signal_connect(m_window, "destroy", G_CALLBACK(forget_window), this);
 #if QUILLBOX_WEBDRIVER
     if (automated) close_window_on_view_close(view, m_window);
+    if (m_options.probe_script) run_probe_after_load(view, *m_options.probe_script);
 #endif
     return {};
   }

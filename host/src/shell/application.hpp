@@ -6,6 +6,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ struct ShellFailure {
 using WebViewSetup = std::function<void(WebKitWebView* view, WebKitUserContentManager* content_manager)>;
 
 struct ShellOptions {
-  bool automation = false;  // only honoured in builds with QUILLBOX_WEBDRIVER
+  // Test-only switches, honoured only in builds with QUILLBOX_WEBDRIVER.
+  bool automation = false;
+  std::optional<std::string> probe_script;
   std::vector<WebViewSetup> web_view_setups;
 };
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "shell/gobject_ptr.hpp"
+
 namespace quillbox::shell {
 namespace {
 
@@ -33,6 +35,27 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 void destroy_window(WebKitWebView*, gpointer window) { gtk_window_destroy(GTK_WINDOW(window)); }
 
+constexpr std::string_view probe_prefix = "--probe-script=";
+
+void print_probe_result(GObject* view, GAsyncResult* result, gpointer) {
+  GError* raw_error = nullptr;
+  auto value = GObjectPtr<JSCValue>::adopt(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+  if (!value) {
+    std::printf("probe-error: %s\n", GErrorPtr(raw_error)->message);
+  } else {
+    GCharPtr json(jsc_value_to_json(value.get(), 0));
+    std::printf("probe-result: %s\n", json ? json.get() : "undefined");
+  }
+  std::fflush(stdout);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer script) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  webkit_web_view_evaluate_javascript(view, static_cast<const char*>(script), -1, nullptr, nullptr, nullptr,
+                                      print_probe_result, nullptr);
+}
+
 }  // namespace
 
 bool automation_requested(int argc, char** argv) {
@@ -48,6 +71,19 @@ void allow_automation(WebKitWebContext* context, const core::PackageInfo& packag
                         new AutomationTarget{package, main_view},
                         [](gpointer target, GClosure*) { delete static_cast<AutomationTarget*>(target); },
                         GConnectFlags{});
+}
+
+std::optional<std::string> probe_script_requested(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (argument.starts_with(probe_prefix)) return std::string(argument.substr(probe_prefix.size()));
+  }
+  return std::nullopt;
+}
+
+void run_probe_after_load(WebKitWebView* view, const std::string& script) {
+  g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), g_strdup(script.c_str()),
+                        [](gpointer text, GClosure*) { g_free(text); }, GConnectFlags{});
 }
 
 void close_window_on_view_close(WebKitWebView* view, GtkWindow* window) {

@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <optional>
+#include <string>
+
 #include "core/app_context.hpp"
 
 namespace quillbox::shell {
@@ -15,6 +18,13 @@ bool automation_requested(int argc, char** argv);
 // Lets WebKitWebDriver drive `context`; its sessions get the main window's web view, which
 // `main_view` points to once the window is open. `package` and `main_view` must outlive `context`.
 void allow_automation(WebKitWebContext* context, const core::PackageInfo& package, WebKitWebView* const& main_view);
+
+// WebKit gives every automation-controlled view its own ephemeral network session, so what a
+// driven page stores never reaches the disk. Tests of stored data therefore start the binary
+// without a driver and "--probe-script=JS": once the page has loaded, the script runs in it and its
+// JSON result is printed on standard output as one line, "probe-result: <json>".
+std::optional<std::string> probe_script_requested(int argc, char** argv);
+void run_probe_after_load(WebKitWebView* view, const std::string& script);
 
 // The driver's "close window" command: the view asks to close and its window goes with it.
 void close_window_on_view_close(WebKitWebView* view, GtkWindow* window);

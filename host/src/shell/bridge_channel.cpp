@@ -4,9 +4,8 @@
 #include <string_view>
 
 #include "core/bridge_envelope.hpp"
-#include "core/command_dispatch.hpp"
+#include "core/bridge_routing.hpp"
 #include "core/identity.hpp"
-#include "core/permission_decision.hpp"
 #include "shell/bridge_reply.hpp"
 #include "shell/gobject_ptr.hpp"
 
@@ -53,15 +52,6 @@ std::string window_label(WebKitWebView* view) {
   return name != nullptr ? name : "";
 }
 
-// "<service>:<name>" in the registry; a permitted operation that no service carries yet is absent.
-const core::Operation* find_operation(const core::ServiceRegistry& services, std::string_view operation) {
-  const auto colon = operation.find(':');
-  const core::ServiceEntry* service = services.find(operation.substr(0, colon));
-  if (service == nullptr) return nullptr;
-  const auto found = service->operations.find(operation.substr(colon + 1));
-  return found == service->operations.end() ? nullptr : &found->second;
-}
-
 }  // namespace
 
 BridgeChannel::BridgeChannel(const core::ServiceRegistry& services, const core::CommandHandler& commands,
@@ -94,25 +84,14 @@ void BridgeChannel::handle(WebKitWebView* view, JSCValue* message, WebKitScriptM
   const core::Reply settle = script_reply(message, reply);
   // The message itself says nothing about its sender: the view's current address does.
   const char* uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
-  const auto envelope = core::accept_envelope(message_json(message).value_or(nullptr), m_secret,
-                                              uri != nullptr ? std::optional<std::string_view>(uri) : std::nullopt);
+  auto envelope = core::accept_envelope(message_json(message).value_or(nullptr), m_secret,
+                                        uri != nullptr ? std::optional<std::string_view>(uri) : std::nullopt);
   if (!envelope) return settle(std::unexpected(envelope.error()));
 
-  if (envelope->operation == core::invoke_command_operation) {
-    auto invocation = core::command_invocation(envelope->args);
-    if (!invocation) return settle(std::unexpected(invocation.error()));
-    core::CommandCall call{invocation->name, std::move(invocation->args), settle};
-    if (!m_commands || !m_commands(call)) settle(std::unexpected(core::command_not_found_text(invocation->name)));
-    return;
-  }
-
+  // Only the application's own page gets here (the envelope check compared its address).
   const std::string label = window_label(view);
-  const auto grant = core::decide_access(m_permissions, envelope->operation,
-                                         core::CallSite{label, "", core::CallOrigin::local});
-  if (!grant) return settle(std::unexpected(grant.error()));
-  const core::Operation* operation = find_operation(m_services, envelope->operation);
-  if (operation == nullptr) return settle(std::unexpected(core::command_not_found_text(envelope->operation)));
-  (*operation)(core::OperationCall{envelope->args, core::file_operation_scope(m_permissions, *grant)}, settle);
+  core::route_bridge_call(std::move(*envelope), core::CallSite{label, "", core::CallOrigin::local}, m_services,
+                          m_commands, m_permissions, settle);
 }
 
 }  // namespace quillbox::shell

@@ -1,0 +1,70 @@
+// Esc and a click on the dark overlay close dialogs; both driven with real X input.
+import { after, before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { click, clickPagePoint, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
+import { waitFor } from './support/wait.mjs';
+
+const overlays = ['#modal', '#settingsModal', '#delConfirm', '#infoModal'];
+
+async function openOverlays(app) {
+  return runScript(
+    app,
+    `return ${JSON.stringify(overlays)}.filter((selector) => !document.querySelector(selector).classList.contains('hidden'))`,
+  );
+}
+
+describe('closing dialogs', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+    await waitFor(() => isShown(app, '#empty'), { message: 'the page to start' });
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+  beforeEach(async () => {
+    await runScript(app, 'closeModal(); closeSettings(); closeDelete(); closeInfo();');
+  });
+
+  test('Esc closes the settings panel opened from its header button', async () => {
+    await click(app, 'button[title="設定"]');
+    await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
+    await pressKeys(app, 'Escape');
+    await waitFor(async () => (await openOverlays(app)).length === 0, { message: 'the settings panel to close' });
+  });
+
+  test('Esc with nothing open changes nothing', async () => {
+    await pressKeys(app, 'Escape');
+    assert.deepEqual(await openOverlays(app), []);
+    assert.equal(await isShown(app, '#empty'), true);
+  });
+
+  test('a click on the overlay closes the entry form; a click inside its box does not', async () => {
+    await click(app, 'header button:last-of-type');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+    await runScript(app, 'window.__clicks = 0; addEventListener("click", () => __clicks++);');
+    await click(app, '#modal .modal-wrap');
+    await waitFor(() => runScript(app, 'return __clicks === 1'), { message: 'the click inside the box to arrive' });
+    assert.deepEqual(await openOverlays(app), ['#modal']);
+    await clickPagePoint(app, 5, 5);
+    await waitFor(async () => (await openOverlays(app)).length === 0, { message: 'the entry form to close' });
+  });
+
+  test('Esc leaves the information panel open while closing the settings panel under it', async () => {
+    await click(app, 'button[title="設定"]');
+    await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
+    await click(app, '#settingsModal button[onclick="showAppInfo(\'terms\')"]');
+    await waitFor(() => isShown(app, '#infoModal'), { message: 'the information panel' });
+    await pressKeys(app, 'Escape');
+    await waitFor(async () => (await openOverlays(app)).join() === '#infoModal', {
+      message: 'only the information panel to stay open',
+    });
+    await runScript(app, 'window.__clicks = 0; addEventListener("click", () => __clicks++);');
+    await clickPagePoint(app, 5, 5);
+    await waitFor(() => runScript(app, 'return __clicks === 1'), { message: 'the overlay click to arrive' });
+    assert.deepEqual(await openOverlays(app), ['#infoModal']);
+  });
+});

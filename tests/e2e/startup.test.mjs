@@ -1,0 +1,84 @@
+// What the user sees at start-up on fresh data, and the main window's frame.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { findElement, isShown, quitApp, runScript, screenshot, startApp } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
+import { waitFor } from './support/wait.mjs';
+import * as x11 from './support/x11.mjs';
+
+describe('start-up on fresh data', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+
+  test('header, empty state and footer show, in the light colours', async () => {
+    await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });
+    await screenshot(app, 'startup-fresh');
+    assert.equal(await findElement(app, 'header h1').getText(), 'Quillbox');
+    assert.equal(await runScript(app, 'return document.querySelectorAll("#list > *").length'), 0);
+    assert.match(await findElement(app, 'footer').getText(), /v\d+\.\d+\.\d+ © Tarnwick/);
+    // The root carries no theme yet, so the light token set is in force: #fefefe page background.
+    const colours = await runScript(
+      app,
+      `return [document.documentElement.getAttribute('data-theme'),
+               getComputedStyle(document.body).backgroundColor]`,
+    );
+    assert.deepEqual(colours, [null, 'rgb(254, 254, 254)']);
+  });
+
+  // Without a host bridge the page still runs; the version keeps its placeholder. Once the host
+  // injects `hostBridge`, this case needs a build or switch that leaves the bridge out.
+  test('without the host bridge the version stays 0.0.0', async (t) => {
+    const state = await runScript(
+      app,
+      `return [typeof globalThis.hostBridge,
+               [...document.querySelectorAll('.app-version-text')].map((node) => node.textContent)]`,
+    );
+    if (state[0] !== 'undefined') {
+      t.skip('the host bridge is present in this build');
+      return;
+    }
+    assert.deepEqual(state[1], ['0.0.0', '0.0.0']);
+  });
+
+  test('the window is titled Quillbox with an 800 x 600 inner size', async () => {
+    assert.equal(await x11.windowName(app.windowId), 'Quillbox');
+    const geometry = await x11.windowGeometry(app.windowId);
+    assert.deepEqual([geometry.width, geometry.height], [800, 600]);
+    assert.deepEqual(await runScript(app, 'return [document.title, location.href]'), ['Quillbox', 'quillbox://localhost/']);
+  });
+
+  test('resizing stays within 450 x 500 and 1000 x 900', async () => {
+    const cases = [
+      { request: [300, 300], expected: [450, 500] },
+      { request: [1200, 1000], expected: [1000, 900] },
+      { request: [640, 700], expected: [640, 700] },
+    ];
+    for (const { request, expected } of cases) {
+      await x11.resizeWindow(app.windowId, ...request);
+      await waitFor(
+        async () => {
+          const geometry = await x11.windowGeometry(app.windowId);
+          return geometry.width === expected[0] && geometry.height === expected[1];
+        },
+        { message: `the window to settle at ${expected.join(' x ')} after asking for ${request.join(' x ')}` },
+      );
+    }
+    await x11.resizeWindow(app.windowId, 800, 600);
+  });
+
+  test('keyboard zoom shortcuts leave the page at its size', async () => {
+    const before = await runScript(app, 'return [window.innerWidth, window.devicePixelRatio]');
+    await runScript(app, 'window.__keysSeen = []; addEventListener("keydown", (e) => __keysSeen.push(e.key));');
+    await x11.pressKeys(app.windowId, 'ctrl+plus', 'ctrl+equal', 'ctrl+minus', 'ctrl+minus', 'ctrl+0', 'x');
+    // Input is handled in order, so once the page has seen the final "x" the zoom keys are done.
+    await waitFor(() => runScript(app, 'return __keysSeen.includes("x")'), { message: 'the keys to arrive' });
+    assert.deepEqual(await runScript(app, 'return [window.innerWidth, window.devicePixelRatio]'), before);
+  });
+});

@@ -1,0 +1,148 @@
+// Starting, driving and ending the application for end-to-end tests. Each start runs its own
+// WebKitWebDriver on a free port; WebKitWebDriver launches the binary with "--automation" and the
+// session drives the main window's web view.
+import { spawn } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { Builder, By } from 'selenium-webdriver';
+
+import { createDataDirs, environmentFor } from './data-dirs.mjs';
+import { childrenOf, commandLineOf, freePort, isRunning } from './processes.mjs';
+import { waitFor } from './wait.mjs';
+import * as x11 from './x11.mjs';
+
+const binary = process.env.QUILLBOX_BINARY;
+const artifactsDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'artifacts');
+
+export function requireBinary() {
+  if (!binary) throw new Error('QUILLBOX_BINARY must name the application built with QUILLBOX_WEBDRIVER=ON');
+  return binary;
+}
+
+async function waitForDriver(port) {
+  await waitFor(
+    async () => {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      return response.ok && (await response.json()).value?.ready;
+    },
+    { timeout: 15000, message: `WebKitWebDriver on port ${port}` },
+  );
+}
+
+// Starts the application on `dirs` (fresh ones when absent) and waits until its page has loaded.
+export async function startApp(dirs = createDataDirs()) {
+  const port = await freePort();
+  const driverProcess = spawn('/usr/bin/WebKitWebDriver', [`--port=${port}`], {
+    env: environmentFor(dirs),
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let driverErrors = '';
+  driverProcess.stderr.on('data', (chunk) => (driverErrors += chunk));
+  try {
+    await waitForDriver(port);
+    const driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'quillbox',
+        'webkitgtk:browserOptions': { binary: requireBinary(), args: ['--automation'] },
+      })
+      .build();
+    const pid = await waitFor(
+      () => childrenOf(driverProcess.pid).find((child) => commandLineOf(child)[0] === binary),
+      { message: 'the application process' },
+    );
+    const app = { driver, driverProcess, dirs, pid, windowId: null };
+    await waitFor(() => driver.executeScript('return document.readyState === "complete"'), {
+      message: 'the page to load',
+    });
+    app.windowId = await x11.findWindow(pid);
+    return app;
+  } catch (error) {
+    driverProcess.kill('SIGKILL');
+    throw new Error(`${error.message}\nWebKitWebDriver said: ${driverErrors}`);
+  }
+}
+
+async function stopDriver(app) {
+  if (app.driverProcess.exitCode === null && app.driverProcess.signalCode === null) {
+    const ended = new Promise((resolve) => app.driverProcess.once('exit', resolve));
+    app.driverProcess.kill('SIGTERM');
+    await ended;
+  }
+}
+
+// Ends the session the usual way: the driver closes the window, and the application exits.
+export async function quitApp(app) {
+  try {
+    await app.driver.quit();
+  } finally {
+    await waitFor(() => !isRunning(app.pid), { timeout: 15000, message: 'the application to exit' }).catch(() => {
+      process.kill(app.pid, 'SIGKILL');
+    });
+    await stopDriver(app);
+  }
+}
+
+// Ends the application as a user or the system would, then tidies the driver up. `how` is
+// "ctrl+q", "ctrl+w" (Close Window, the same path as the title bar's close button) or "sigterm".
+export async function endAppBy(app, how) {
+  if (how === 'sigterm') process.kill(app.pid, 'SIGTERM');
+  else await x11.pressKeys(app.windowId, how);
+  await waitFor(() => !isRunning(app.pid), { timeout: 15000, message: `the application to exit after ${how}` });
+  await stopDriver(app);
+}
+
+export async function restartApp(app) {
+  return startApp(app.dirs);
+}
+
+export function runScript(app, script, ...args) {
+  return app.driver.executeScript(script, ...args);
+}
+
+export function findElement(app, selector) {
+  return app.driver.findElement(By.css(selector));
+}
+
+export async function isShown(app, selector) {
+  const elements = await app.driver.findElements(By.css(selector));
+  return elements.length > 0 && elements[0].isDisplayed();
+}
+
+// Top-left of the web view on the screen: the window's origin plus the menu bar above the view.
+async function webViewOrigin(app) {
+  const geometry = await x11.windowGeometry(app.windowId);
+  const innerHeight = await runScript(app, 'return window.innerHeight');
+  return { x: geometry.x, y: geometry.y + geometry.height - innerHeight };
+}
+
+// A real X click at the centre of the element's box, as the user would click it.
+export async function click(app, selector) {
+  const rect = await findElement(app, selector).getRect();
+  const origin = await webViewOrigin(app);
+  await x11.focusWindow(app.windowId);
+  await x11.clickAt(origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2);
+}
+
+// A real X click at a point of the page (viewport coordinates).
+export async function clickPagePoint(app, x, y) {
+  const origin = await webViewOrigin(app);
+  await x11.focusWindow(app.windowId);
+  await x11.clickAt(origin.x + x, origin.y + y);
+}
+
+export function pressKeys(app, ...keys) {
+  return x11.pressKeys(app.windowId, ...keys);
+}
+
+export function typeText(app, text) {
+  return x11.typeText(app.windowId, text);
+}
+
+export async function screenshot(app, name) {
+  mkdirSync(artifactsDir, { recursive: true });
+  const file = join(artifactsDir, `${name}.png`);
+  writeFileSync(file, await app.driver.takeScreenshot(), 'base64');
+  return file;
+}

@@ -1,0 +1,40 @@
+// A fresh home and XDG folders per test, so no test sees another's stored data or the user's own.
+import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+export function createDataDirs() {
+  const root = mkdtempSync(join(tmpdir(), 'quillbox-e2e-'));
+  const dirs = {
+    root,
+    home: join(root, 'home'),
+    data: join(root, 'data'),
+    config: join(root, 'config'),
+    cache: join(root, 'cache'),
+  };
+  dirs.documents = join(dirs.home, 'Documents');
+  dirs.appData = join(dirs.data, 'com.tarnwick.quillbox');
+  for (const dir of [dirs.home, dirs.data, dirs.config, dirs.cache, dirs.documents]) {
+    mkdirSync(dir, { recursive: true });
+  }
+  // GLib reads the Documents folder from the XDG user-dirs file.
+  writeFileSync(join(dirs.config, 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
+  return dirs;
+}
+
+export function environmentFor(dirs) {
+  return {
+    ...process.env,
+    HOME: dirs.home,
+    XDG_DATA_HOME: dirs.data,
+    XDG_CONFIG_HOME: dirs.config,
+    XDG_CACHE_HOME: dirs.cache,
+    // GTK's GL renderer costs much more memory and start-up time than cairo under Xvfb.
+    GSK_RENDERER: process.env.GSK_RENDERER ?? 'cairo',
+  };
+}
+
+export function removeDataDirs(dirs) {
+  // Helper processes of the engine may still be closing their cache files for a moment.
+  rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+}

@@ -1,0 +1,35 @@
+// Runs the binary itself (no WebDriver) to observe what only the process shows: its exit status.
+import { spawn } from 'node:child_process';
+
+import { requireBinary } from './app.mjs';
+import { environmentFor } from './data-dirs.mjs';
+import { waitFor } from './wait.mjs';
+import * as x11 from './x11.mjs';
+
+export async function launchDirectly(dirs, args = []) {
+  const child = spawn(requireBinary(), args, { env: environmentFor(dirs), stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  let stdout = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  child.stdout.on('data', (chunk) => (stdout += chunk));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal, stderr })));
+  const windowId = await Promise.race([
+    x11.findWindow(child.pid),
+    exited.then((result) => {
+      throw new Error(`the application ended before its window showed: ${JSON.stringify(result)}`);
+    }),
+  ]);
+  return { child, windowId, exited, output: () => stdout };
+}
+
+// Starts the binary with a script that runs in the page once it has loaded (a switch of the
+// WebDriver build, see shell/automation.hpp) and resolves with the script's JSON result. Stored
+// data can only be tested this way: WebKit keeps a driven page's storage in memory.
+export async function launchWithProbe(dirs, script) {
+  const app = await launchDirectly(dirs, [`--probe-script=${script}`]);
+  const line = await waitFor(() => app.output().split('\n').find((text) => text.startsWith('probe-')), {
+    message: 'the probe script result',
+  });
+  if (!line.startsWith('probe-result: ')) throw new Error(line);
+  return { ...app, result: JSON.parse(line.slice('probe-result: '.length)) };
+}
