@@ -2,7 +2,7 @@
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, clickPagePoint, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
+import { click, clickPagePoint, findElement, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
 import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 
@@ -37,7 +37,9 @@ describe('closing dialogs', () => {
   });
 
   test('Esc with nothing open changes nothing', async () => {
+    await runScript(app, 'window.__escapes = 0; addEventListener("keydown", (e) => e.key === "Escape" && __escapes++);');
     await pressKeys(app, 'Escape');
+    await waitFor(() => runScript(app, 'return __escapes > 0'), { message: 'the Esc key to arrive' });
     assert.deepEqual(await openOverlays(app), []);
     assert.equal(await isShown(app, '#empty'), true);
   });
@@ -46,8 +48,10 @@ describe('closing dialogs', () => {
     await click(app, 'header button:last-of-type');
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
     await runScript(app, 'window.__clicks = 0; addEventListener("click", () => __clicks++);');
-    await click(app, '#modal .modal-wrap');
-    await waitFor(() => runScript(app, 'return __clicks === 1'), { message: 'the click inside the box to arrive' });
+    // Inside the box's padding, away from its controls (a label would add a click of its own).
+    const box = await findElement(app, '#modal .modal-wrap').getRect();
+    await clickPagePoint(app, box.x + 8, box.y + 8);
+    await waitFor(() => runScript(app, 'return __clicks > 0'), { message: 'the click inside the box to arrive' });
     assert.deepEqual(await openOverlays(app), ['#modal']);
     await clickPagePoint(app, 5, 5);
     await waitFor(async () => (await openOverlays(app)).length === 0, { message: 'the entry form to close' });
@@ -64,7 +68,7 @@ describe('closing dialogs', () => {
     });
     await runScript(app, 'window.__clicks = 0; addEventListener("click", () => __clicks++);');
     await clickPagePoint(app, 5, 5);
-    await waitFor(() => runScript(app, 'return __clicks === 1'), { message: 'the overlay click to arrive' });
+    await waitFor(() => runScript(app, 'return __clicks > 0'), { message: 'the overlay click to arrive' });
     assert.deepEqual(await openOverlays(app), ['#infoModal']);
   });
 });

@@ -17,34 +17,15 @@ describe('start-up on fresh data', () => {
     removeDataDirs(app.dirs);
   });
 
-  test('header, empty state and footer show, in the light colours', async () => {
+  test('header, empty state and footer show, and the version comes from the host', async () => {
     await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });
     await screenshot(app, 'startup-fresh');
     assert.equal(await findElement(app, 'header h1').getText(), 'Quillbox');
     assert.equal(await runScript(app, 'return document.querySelectorAll("#list > *").length'), 0);
-    assert.match(await findElement(app, 'footer').getText(), /v\d+\.\d+\.\d+ © Tarnwick/);
-    // The root carries no theme yet, so the light token set is in force: #fefefe page background.
-    const colours = await runScript(
-      app,
-      `return [document.documentElement.getAttribute('data-theme'),
-               getComputedStyle(document.body).backgroundColor]`,
+    await waitFor(
+      async () => (await findElement(app, 'footer').getText()).includes('v1.2.0 © Tarnwick'),
+      { message: 'the footer to show the version 1.2.0' },
     );
-    assert.deepEqual(colours, [null, 'rgb(254, 254, 254)']);
-  });
-
-  // Without a host bridge the page still runs; the version keeps its placeholder. Once the host
-  // injects `hostBridge`, this case needs a build or switch that leaves the bridge out.
-  test('without the host bridge the version stays 0.0.0', async (t) => {
-    const state = await runScript(
-      app,
-      `return [typeof globalThis.hostBridge,
-               [...document.querySelectorAll('.app-version-text')].map((node) => node.textContent)]`,
-    );
-    if (state[0] !== 'undefined') {
-      t.skip('the host bridge is present in this build');
-      return;
-    }
-    assert.deepEqual(state[1], ['0.0.0', '0.0.0']);
   });
 
   test('the window is titled Quillbox with an 800 x 600 inner size', async () => {
@@ -80,5 +61,29 @@ describe('start-up on fresh data', () => {
     // Input is handled in order, so once the page has seen the final "x" the zoom keys are done.
     await waitFor(() => runScript(app, 'return __keysSeen.includes("x")'), { message: 'the keys to arrive' });
     assert.deepEqual(await runScript(app, 'return [window.innerWidth, window.devicePixelRatio]'), before);
+  });
+});
+
+describe('start-up without the host bridge (the page as a plain browser shows it)', () => {
+  let app;
+  before(async () => {
+    app = await startApp(undefined, { args: ['--no-bridge'] });
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+
+  test('the page runs on its own: placeholders stay and the light colours stay', async () => {
+    await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });
+    const state = await runScript(
+      app,
+      `return [typeof globalThis.hostBridge,
+               [...document.querySelectorAll('.app-version-text')].map((node) => node.textContent),
+               document.documentElement.getAttribute('data-theme'),
+               getComputedStyle(document.body).backgroundColor]`,
+    );
+    // No theme on the root: the light token set, #fefefe page background.
+    assert.deepEqual(state, ['undefined', ['0.0.0', '0.0.0'], null, 'rgb(254, 254, 254)']);
   });
 });

@@ -31,7 +31,8 @@ async function waitForDriver(port) {
 }
 
 // Starts the application on `dirs` (fresh ones when absent) and waits until its page has loaded.
-export async function startApp(dirs = createDataDirs()) {
+// `args` go to the binary after "--automation" (e.g. "--no-bridge").
+export async function startApp(dirs = createDataDirs(), { args = [] } = {}) {
   const port = await freePort();
   const driverProcess = spawn('/usr/bin/WebKitWebDriver', [`--port=${port}`], {
     env: environmentFor(dirs),
@@ -45,7 +46,7 @@ export async function startApp(dirs = createDataDirs()) {
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities({
         browserName: 'quillbox',
-        'webkitgtk:browserOptions': { binary: requireBinary(), args: ['--automation'] },
+        'webkitgtk:browserOptions': { binary: requireBinary(), args: ['--automation', ...args] },
       })
       .build();
     const pid = await waitFor(
