@@ -293,6 +293,30 @@ function iconPlaceholder(name, className, size) {
   return node;
 }
 
+const CARD_ICON_NAMES = ['grip-vertical', 'chevron-down', 'pencil', 'trash-2', 'copy', 'eye', 'eye-off'];
+let cardIconTemplates = new Map();
+
+// Lucide draws each card icon once per render; the cards get copies. Drawing tens of thousands of
+// placeholders one by one would freeze the window on a large list.
+function drawCardIconTemplates() {
+  cardIconTemplates = new Map();
+  if (!window.lucide) return;
+  const holder = element('div');
+  for (const name of CARD_ICON_NAMES) holder.append(iconPlaceholder(name, '', 24));
+  drawIcons(holder);
+  for (const icon of holder.children) cardIconTemplates.set(icon.getAttribute('data-lucide'), icon);
+}
+
+function cardIcon(name, className, size) {
+  const template = cardIconTemplates.get(name);
+  if (!template) return iconPlaceholder(name, className, size);
+  const icon = template.cloneNode(true);
+  icon.setAttribute('class', `lucide lucide-${name}${className ? ` ${className}` : ''}`);
+  icon.setAttribute('width', String(size));
+  icon.setAttribute('height', String(size));
+  return icon;
+}
+
 // Card controls carry no record value and no position of their own: they read the position
 // from their card's id when used, so renumbering a card retargets all of them at once.
 const cardPosition = (control) => Number(control.closest('.list-card').id.slice('card-'.length));
@@ -327,7 +351,7 @@ function stopClick(event) {
 function cardControl(iconName, className, size, onClick) {
   const control = element('button', className);
   control.type = 'button';
-  control.append(iconPlaceholder(iconName, '', size));
+  control.append(cardIcon(iconName, '', size));
   control.addEventListener('click', onClick);
   return control;
 }
@@ -339,9 +363,6 @@ function detailSection(label, box) {
 }
 
 function buildCard(record, position) {
-  const password = decryptPassword(fieldText(record, 'pass'));
-  const revealed = visiblePasswords.has(position);
-
   const card = element('div', 'fade-in block w-full p-2 rounded-2xl transition-all duration-300 shadow-sm list-card');
   card.id = `card-${position}`;
   card.style.height = 'auto';
@@ -349,9 +370,9 @@ function buildCard(record, position) {
   const titleRow = element('div', 'flex items-center justify-between card-detail');
   const titleStart = element('div', 'flex items-center gap-1 min-w-0 flex-1');
   const grip = element('div', 'p-1 opacity-20 hover:opacity-100 cursor-grab active:cursor-grabbing');
-  grip.append(iconPlaceholder('grip-vertical', '', 20));
+  grip.append(cardIcon('grip-vertical', '', 20));
   grip.addEventListener('mousedown', onGripPress);
-  const arrow = iconPlaceholder('chevron-down', 'transition-transform opacity-30 flex-none', 18);
+  const arrow = cardIcon('chevron-down', 'transition-transform opacity-30 flex-none', 18);
   arrow.id = `arrow-${position}`;
   const name = element('span',
     'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none',
@@ -371,6 +392,15 @@ function buildCard(record, position) {
   wrap.style.cssText = 'display:grid;grid-template-rows:0fr;opacity:0';
   const clip = element('div', 'overflow-hidden w-full');
   clip.addEventListener('click', stopClick);
+  wrap.append(clip);
+  card.append(titleRow, wrap);
+  return card;
+}
+
+// The detail body is built when its card is first opened: a collapsed card shows none of it, and
+// leaving it out keeps the rendering of a long list fast.
+function buildCardBody(record, position) {
+  const revealed = visiblePasswords.has(position);
   const body = element('div', 'mt-2 space-y-4 pt-4 border-t card-detail pb-2');
   body.id = `body-${position}`;
   body.style.borderTopColor = 'var(--border)';
@@ -382,7 +412,8 @@ function buildCard(record, position) {
   );
 
   const passBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
-  const passText = element('span', 'truncate min-w-0', revealed ? password : TEXT.mask);
+  const passText = element('span', 'truncate min-w-0',
+    revealed ? decryptPassword(fieldText(record, 'pass')) : TEXT.mask);
   passText.id = `pass-text-${position}`;
   const passControls = element('div', 'flex gap-2 flex-none');
   const reveal = cardControl(revealed ? 'eye-off' : 'eye', 'opacity-50 hover:opacity-100', 14, onRevealClick);
@@ -396,10 +427,35 @@ function buildCard(record, position) {
   memoBox.append(memo ? document.createTextNode(memo) : element('span', 'opacity-20 italic', TEXT.noDescription));
 
   body.append(detailSection('User ID', idBox), detailSection('Password', passBox), detailSection('Memo', memoBox));
-  clip.append(body);
-  wrap.append(clip);
-  card.append(titleRow, wrap);
-  return card;
+  return body;
+}
+
+// A long list is attached in slices between frames, so the window shows the first cards at once
+// and keeps answering input while thousands more are laid out. Every slice makes the page restyle
+// and lay out the whole list again, so slices grow to keep their number small. Only the first
+// slice, which fills the window, fades in; the rest is below the fold, where animating thousands
+// of cards would cost frames nobody sees. The records still waiting are those after the attached
+// cards, in order; a drag moves only attached cards and leaves that tail in place.
+const FIRST_SLICE = 100;
+const LARGEST_SLICE = 1000;
+let pendingCards = null;
+let pendingSliceTimer = 0;
+
+function attachNextSlice() {
+  pendingSliceTimer = 0;
+  const list = document.getElementById('list');
+  if (!pendingCards || !list) return;
+  const { accounts, next, size } = pendingCards;
+  const end = Math.min(next + size, accounts.length);
+  const cards = document.createDocumentFragment();
+  for (let position = next; position < end; position++) {
+    const card = buildCard(accounts[position], position);
+    if (next > 0) card.classList.remove('fade-in');
+    cards.append(card);
+  }
+  list.append(cards);
+  pendingCards = end < accounts.length ? { accounts, next: end, size: Math.min(size * 2, LARGEST_SLICE) } : null;
+  if (pendingCards) pendingSliceTimer = setTimeout(attachNextSlice, 0);
 }
 
 function renderList() {
@@ -407,16 +463,17 @@ function renderList() {
   const empty = document.getElementById('empty');
   if (!list) return;
   const accounts = readAccounts();
+  clearTimeout(pendingSliceTimer);
+  pendingCards = null;
   list.replaceChildren();
   if (accounts.length === 0) {
     empty?.classList.remove('hidden');
     return;
   }
   empty?.classList.add('hidden');
-  const cards = document.createDocumentFragment();
-  accounts.forEach((record, position) => cards.append(buildCard(record, position)));
-  list.append(cards);
-  drawIcons(list);
+  drawCardIconTemplates();
+  pendingCards = { accounts, next: 0, size: FIRST_SLICE };
+  attachNextSlice();
 }
 
 window.toggleCard = (position) => {
@@ -424,6 +481,15 @@ window.toggleCard = (position) => {
   const arrow = document.getElementById(`arrow-${position}`);
   if (!wrap || !arrow) return;
   const opening = !wrap.classList.contains('is-open');
+  if (opening && !wrap.firstChild.firstChild) {
+    const record = readAccounts()[position];
+    if (!record) {
+      console.error(TEXT.missingRecord);
+      renderList();
+      return;
+    }
+    wrap.firstChild.append(buildCardBody(record, position));
+  }
   wrap.classList.toggle('is-open', opening);
   wrap.style.gridTemplateRows = opening ? '1fr' : '0fr';
   wrap.style.opacity = opening ? '1' : '0';
@@ -514,6 +580,12 @@ async function onDragRelease() {
   const accounts = readAccounts();
   const cards = Array.from(document.getElementById('list').children);
   const reordered = cards.map((each) => accounts[Number(each.id.slice('card-'.length))]);
+  if (reordered.includes(undefined)) {
+    console.error(TEXT.missingRecord);
+    renderList();
+    return;
+  }
+  reordered.push(...accounts.slice(cards.length));
   writeAccounts(reordered);
   // Renumbered before the mirror wait, so no card control can address a record another card shows.
   renumberCards(cards);
