@@ -1,0 +1,123 @@
+// What the host replaces in the page: `alert` as a native message box that does not wait, and
+// clicks on links that would open a new browsing context, which go to the user's browser.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { click, findElement, quitApp, runScript, startApp } from './support/app.mjs';
+import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { visibleWindowsOf, windowTypes } from './support/native-windows.mjs';
+import { runToEnd } from './support/processes.mjs';
+import { waitFor } from './support/wait.mjs';
+import * as x11 from './support/x11.mjs';
+
+// A stand-in for the user's browser: the default handler for web and mail addresses in the test's
+// XDG folders, which only writes down each address it is asked to open.
+function installFakeBrowser(dirs) {
+  const opened = join(dirs.root, 'opened.txt');
+  const program = join(dirs.root, 'fake-browser.sh');
+  writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
+  chmodSync(program, 0o755);
+  const applications = join(dirs.data, 'applications');
+  mkdirSync(applications, { recursive: true });
+  const schemes = ['http', 'https', 'mailto', 'tel'].map((scheme) => `x-scheme-handler/${scheme}`);
+  writeFileSync(
+    join(applications, 'quillbox-fake-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Fake Browser\nExec=${program} %u\nMimeType=${schemes.join(';')};\n`,
+  );
+  writeFileSync(
+    join(dirs.config, 'mimeapps.list'),
+    `[Default Applications]\n${schemes.map((type) => `${type}=quillbox-fake-browser.desktop`).join('\n')}\n`,
+  );
+  return () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : []);
+}
+
+describe('alert', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+
+  test('returns at once and leaves one native box titled Quillbox per call', async () => {
+    const order = await runScript(
+      app,
+      `const order = [];
+       alert('エクスポート完了');
+       order.push('after the first');
+       alert('二つ目');
+       order.push('after the second');
+       return order;`,
+    );
+    assert.deepEqual(order, ['after the first', 'after the second']);
+
+    const boxes = await waitFor(
+      async () => {
+        const windows = (await visibleWindowsOf(app.pid, '^Quillbox$')).filter((id) => id !== app.windowId);
+        return windows.length === 2 ? windows : null;
+      },
+      { message: 'two message boxes' },
+    );
+    for (const box of boxes) assert.deepEqual(await windowTypes(box), ['_NET_WM_WINDOW_TYPE_DIALOG']);
+    // The page keeps running while the boxes are open.
+    assert.equal(await runScript(app, 'return 6 * 7'), 42);
+
+    for (const box of boxes) {
+      await x11.pressKeys(box, 'Return');
+      await waitFor(async () => !(await visibleWindowsOf(app.pid, '^Quillbox$')).includes(box), {
+        message: 'the box to close',
+      });
+    }
+    assert.deepEqual(await visibleWindowsOf(app.pid, '^Quillbox$'), [app.windowId]);
+  });
+});
+
+describe('links that open a new browsing context', () => {
+  let app;
+  let openedAddresses;
+  before(async () => {
+    const dirs = createDataDirs();
+    openedAddresses = installFakeBrowser(dirs);
+    app = await startApp(dirs);
+    await runScript(
+      app,
+      `document.body.insertAdjacentHTML('afterbegin',
+         '<p style="position:fixed;top:200px;left:20px;z-index:9999;background:#fff;font-size:24px">' +
+         '<a id="newContext" target="_blank" href="https://tarnwick.example/coffee"><span id="inside">寄付</span></a> ' +
+         '<a id="sameContext" href="https://tarnwick.example/same">same</a></p>');
+       window.__logged = [];
+       const log = console.error;
+       console.error = (...parts) => { __logged.push(parts.map(String).join(' ')); log(...parts); };`,
+    );
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+
+  test('a click inside a target="_blank" link opens its address in the browser, not in the window', async () => {
+    await click(app, '#inside');
+    await waitFor(() => openedAddresses().length === 1, { message: 'the browser to be asked' });
+    assert.deepEqual(openedAddresses(), ['https://tarnwick.example/coffee']);
+    assert.equal(await runScript(app, 'return location.href'), 'quillbox://localhost/');
+  });
+
+  test('a Ctrl-click on another link is claimed by the opener service, which is refused', async () => {
+    const rect = await findElement(app, '#sameContext').getRect();
+    const geometry = await x11.windowGeometry(app.windowId);
+    const innerHeight = await runScript(app, 'return window.innerHeight');
+    await x11.focusWindow(app.windowId);
+    const x = Math.round(geometry.x + rect.x + rect.width / 2);
+    const y = Math.round(geometry.y + geometry.height - innerHeight + rect.y + rect.height / 2);
+    const result = await runToEnd('xdotool', ['mousemove', '--sync', x, y, 'keydown', 'ctrl', 'click', '1', 'keyup', 'ctrl'].map(String));
+    assert.equal(result.code, 0, result.stderr);
+    await waitFor(() => runScript(app, 'return __logged.length > 0'), { message: 'the refusal to be logged' });
+    assert.deepEqual(await runScript(app, 'return __logged'), ['Command opener:open_url not allowed by ACL']);
+    assert.deepEqual(openedAddresses(), ['https://tarnwick.example/coffee']);
+    assert.equal(await runScript(app, 'return location.href'), 'quillbox://localhost/');
+  });
+});
