@@ -7,7 +7,7 @@ import { join } from 'node:path';
 
 import { click, findElement, quitApp, runScript, startApp } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
-import { visibleWindowsOf, windowTypes } from './support/native-windows.mjs';
+import { dialogWindowsOf, visibleWindowsOf } from './support/native-windows.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
@@ -62,7 +62,7 @@ describe('alert', () => {
       },
       { message: 'two message boxes' },
     );
-    for (const box of boxes) assert.deepEqual(await windowTypes(box), ['_NET_WM_WINDOW_TYPE_DIALOG']);
+    assert.deepEqual((await dialogWindowsOf(app.pid, '^Quillbox$')).sort(), [...boxes].sort());
     // The page keeps running while the boxes are open.
     assert.equal(await runScript(app, 'return 6 * 7'), 42);
 

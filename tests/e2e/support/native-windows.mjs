@@ -15,3 +15,13 @@ export async function windowTypes(windowId) {
   if (result.code !== 0) throw new Error(`xprop failed: ${result.stderr.trim()}`);
   return result.stdout.match(/_NET_WM_WINDOW_TYPE_[A-Z_]+/g) ?? [];
 }
+
+// The process's visible dialog windows (message boxes, file choosers): type dialog, and not the
+// 1x1 and full-screen helper windows GTK and the engine keep mapped.
+export async function dialogWindowsOf(pid, name = '.*') {
+  const dialogs = [];
+  for (const id of await visibleWindowsOf(pid, name)) {
+    if ((await windowTypes(id).catch(() => [])).includes('_NET_WM_WINDOW_TYPE_DIALOG')) dialogs.push(id);
+  }
+  return dialogs;
+}
