@@ -4,9 +4,17 @@ import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { click, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
-import { addEntry, buildScramblingKey, openCard, scramble, startWith, storedAccounts, waitForCards } from './page-helpers.mjs';
+import {
+  addEntry,
+  buildScramblingKey,
+  openCard,
+  removeDirsWhenFree,
+  scramble,
+  startWith,
+  storedAccounts,
+  waitForCards,
+} from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 
@@ -31,7 +39,7 @@ describe('password scrambling', () => {
   });
   after(async () => {
     await quitApp(app);
-    removeDataDirs(app.dirs);
+    await removeDirsWhenFree(app.dirs);
   });
   beforeEach(async () => {
     await startWith(app, null);
