@@ -1,6 +1,6 @@
 // Shared steps for the page's end-to-end tests: reading what the page stored, resetting it between
 // cases, and doing what a user does (open a card, fill and save the entry form, drag a grip).
-import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 
 import { click, findElement, isShown, requireBinary, runScript } from './support/app.mjs';
@@ -15,6 +15,29 @@ export function buildScramblingKey() {
   const match = /scramblingKey\s*=\s*"([A-Za-z]{15})"/.exec(settings);
   if (!match) throw new Error('no scrambling key in the build settings');
   return match[1];
+}
+
+// The donation address the tested build was made with.
+export function buildDonationUrl() {
+  const settings = readFileSync(join(dirname(requireBinary()), 'build-settings.js'), 'utf8');
+  return /donationUrl\s*=\s*"([^"]+)"/.exec(settings)[1];
+}
+
+// A stand-in for the user's browser, the default handler for web addresses in the test's XDG
+// folders, which writes down each address it is asked to open. Returns a reader of that list.
+export function installFakeBrowser(dirs) {
+  const opened = join(dirs.root, 'opened.txt');
+  const program = join(dirs.root, 'fake-browser.sh');
+  writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 });
+  const applications = join(dirs.data, 'applications');
+  mkdirSync(applications, { recursive: true });
+  const types = ['http', 'https'].map((scheme) => `x-scheme-handler/${scheme}`);
+  writeFileSync(
+    join(applications, 'page-test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test Browser\nExec=${program} %u\nMimeType=${types.join(';')};\n`,
+  );
+  writeFileSync(join(dirs.config, 'mimeapps.list'), `[Default Applications]\n${types.map((type) => `${type}=page-test-browser.desktop`).join('\n')}\n`);
+  return () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : []);
 }
 
 // The stored form of a password: each UTF-16 unit XOR the key, one byte each, in Base64.
