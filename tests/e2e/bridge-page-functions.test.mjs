@@ -120,4 +120,11 @@ describe('links that open a new browsing context', () => {
     assert.deepEqual(openedAddresses(), ['https://tarnwick.example/coffee']);
     assert.equal(await runScript(app, 'return location.href'), 'quillbox://localhost/');
   });
+
+  test('a followed link to another address opens in the browser, not in the window', async () => {
+    await click(app, '#sameContext');
+    await waitFor(() => openedAddresses().length === 2, { message: 'the browser to be asked' });
+    assert.deepEqual(openedAddresses(), ['https://tarnwick.example/coffee', 'https://tarnwick.example/same']);
+    assert.equal(await runScript(app, 'return location.href'), 'quillbox://localhost/');
+  });
 });

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "core/identity.hpp"
+#include "core/url_rule.hpp"
+#include "shell/uri_launcher.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -21,6 +23,9 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   // window would leave the origin as well. Other addresses never load inside the application.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri == nullptr || !is_private_origin(uri)) {
     webkit_policy_decision_ignore(decision);
+    // A link the user followed opens in the browser instead, under the same rule as the shell
+    // service's addresses; navigations no one asked for open nothing.
+    if (uri != nullptr && webkit_navigation_action_is_user_gesture(action) && core::check_url_rule(uri)) launch_uri(uri);
     return TRUE;
   }
   return FALSE;
