@@ -75,7 +75,10 @@ async function stopDriver(app) {
 
 // Ends the session the usual way: the driver closes the window, and the application exits.
 export async function quitApp(app) {
+  app.quit = true;
   try {
+    // Kept for restartApp, which carries local storage over to the next run.
+    app.carriedStorage = await runScript(app, 'return Object.fromEntries(Object.entries(localStorage))').catch(() => ({}));
     await app.driver.quit();
   } finally {
     await waitFor(() => !isRunning(app.pid), { timeout: 15000, message: 'the application to exit' }).catch(() => {
@@ -94,8 +97,27 @@ export async function endAppBy(app, how) {
   await stopDriver(app);
 }
 
-export async function restartApp(app) {
-  return startApp(app.dirs);
+// Starts the application again on the same data folders (quitting it first if it still runs). Files (config.json, the
+// Documents mirror) carry over by themselves, but local storage cannot: WebKit gives every
+// automation-controlled view its own ephemeral network session, whatever session the application
+// set up. So the page's local storage is read before quitting, written into the new run's page and
+// the page reloaded, which starts it over on the carried data as a restart would. Whether stored
+// data really reaches the disk is tested without WebDriver (persistence.test.mjs).
+export async function restartApp(app, options = {}) {
+  if (!app.quit) await quitApp(app);
+  const stored = app.carriedStorage ?? {};
+  const next = await startApp(app.dirs, options);
+  await runScript(
+    next,
+    `for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, value);
+     window.__beforeReload = true;
+     location.reload();`,
+    stored,
+  );
+  await waitFor(() => runScript(next, 'return !window.__beforeReload && document.readyState === "complete"'), {
+    message: 'the page to start again on the carried local storage',
+  });
+  return next;
 }
 
 export function runScript(app, script, ...args) {

@@ -34,7 +34,17 @@ export function environmentFor(dirs) {
   };
 }
 
+// The engine's sandboxed web process outlives the application by up to a second and may still
+// write its shader cache meanwhile, so removal is retried for a while; a folder that still cannot
+// go stays in the temp folder rather than failing the test that used it.
 export function removeDataDirs(dirs) {
-  // Helper processes of the engine may still be closing their cache files for a moment.
-  rmSync(dirs.root, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  const pause = new Int32Array(new SharedArrayBuffer(4));
+  for (let attempt = 0; attempt < 50; attempt++) {
+    try {
+      rmSync(dirs.root, { recursive: true, force: true });
+      return;
+    } catch {
+      Atomics.wait(pause, 0, 0, 100);
+    }
+  }
 }

@@ -1,0 +1,52 @@
+// The Edit menu's shortcuts act on the page's focused text field (cut, copy, paste, select all,
+// undo, redo), pressed as real keys.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { click, isShown, pressKeys, quitApp, runScript, startApp, typeText } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
+import { waitFor } from './support/wait.mjs';
+
+const valueOf = (app, id) => runScript(app, `return document.getElementById(${JSON.stringify(id)}).value`);
+
+async function untilValue(app, id, expected, step) {
+  await waitFor(async () => (await valueOf(app, id)) === expected, {
+    message: `#${id} to read ${JSON.stringify(expected)} after ${step}`,
+  });
+}
+
+describe('Edit shortcuts in a text field', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+    await waitFor(() => isShown(app, '#empty'), { message: 'the page to start' });
+    await click(app, 'header button:last-of-type');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+
+  test('select all, cut, paste, copy into another field, undo and redo', async () => {
+    await click(app, '#fService');
+    await typeText(app, 'alpha beta');
+    await untilValue(app, 'fService', 'alpha beta', 'typing');
+
+    await pressKeys(app, 'ctrl+a', 'ctrl+x');
+    await untilValue(app, 'fService', '', 'Ctrl+A, Ctrl+X');
+    await pressKeys(app, 'ctrl+v');
+    await untilValue(app, 'fService', 'alpha beta', 'Ctrl+V');
+
+    await pressKeys(app, 'ctrl+a', 'ctrl+c');
+    await click(app, '#fId');
+    await pressKeys(app, 'ctrl+v');
+    await untilValue(app, 'fId', 'alpha beta', 'Ctrl+C in one field and Ctrl+V in the other');
+
+    await pressKeys(app, 'ctrl+z');
+    await untilValue(app, 'fId', '', 'Ctrl+Z');
+    await pressKeys(app, 'shift+ctrl+z');
+    await untilValue(app, 'fId', 'alpha beta', 'Shift+Ctrl+Z');
+    assert.equal(await valueOf(app, 'fService'), 'alpha beta');
+  });
+});
