@@ -437,7 +437,7 @@ function buildCardBody(record, position) {
 // of cards would cost frames nobody sees. The records still waiting are those after the attached
 // cards, in order; a drag moves only attached cards and leaves that tail in place.
 const FIRST_SLICE = 100;
-const LARGEST_SLICE = 1000;
+const LARGEST_SLICE = 500;
 let pendingCards = null;
 let pendingSliceTimer = 0;
 
@@ -928,7 +928,7 @@ function licenceSections() {
   const column = element('div', 'space-y-6 text-[13px]');
   const product = element('div', 'text-center');
   product.append(
-    element('div', 'text-2xl font-bold tracking-tight', 'Quillbox'),
+    element('div', 'text-xl font-bold tracking-tight', 'Quillbox'),
     element('div', 'opacity-50', 'Version 1.2.0 (Stable)'),
   );
   const credits = element('section', 'pt-4 border-t border-white/10');
