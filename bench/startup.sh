@@ -39,7 +39,7 @@ one_run() {
   rss=$(rss_kib_of_tree "$pid")
   kill -TERM "$pid"
   wait "$pid" || true
-  rm -rf "$home"
+  rm -rf "$home" 2>/dev/null || true  # an engine helper may still be closing its cache files
   echo "$elapsed $rss"
 }
 

@@ -9,23 +9,23 @@ std::expected<AppContext, std::string> build_app_context(const AppContextSources
   if (icon->width != side || icon->height != side || icon->pixels.size() != std::size_t{side * side * 4}) {
     return std::unexpected("window icon: expected a 32x32 RGBA image");
   }
-  return AppContext{
-      .package = {.name = std::string(identity::product_name),
-                  .version_text = std::string(identity::version_text),
-                  .authors = std::string(identity::authors),
-                  .description = std::string(identity::description),
-                  .package_name = std::string(identity::package_name)},
-      .main_window = {.label = std::string(identity::main_window_label),
-                      .title = std::string(identity::product_name),
-                      .initial_size = identity::initial_content_size,
-                      .minimum_size = identity::minimum_content_size,
-                      .maximum_size = identity::maximum_content_size},
-      .window_icon = std::move(*icon),
-      .page_files = PageFiles(sources.page_table),
-      .script_digests = {sources.script_digests.begin(), sources.script_digests.end()},
-      .permission_source = std::string(sources.permission_source),
-      .bridge_scripts = {},
-  };
+  // Filled field by field: GCC 12 warns falsely (maybe-uninitialized) on one aggregate initialiser.
+  AppContext context;
+  context.package.name = identity::product_name;
+  context.package.version_text = identity::version_text;
+  context.package.authors = identity::authors;
+  context.package.description = identity::description;
+  context.package.package_name = identity::package_name;
+  context.main_window.label = identity::main_window_label;
+  context.main_window.title = identity::product_name;
+  context.main_window.initial_size = identity::initial_content_size;
+  context.main_window.minimum_size = identity::minimum_content_size;
+  context.main_window.maximum_size = identity::maximum_content_size;
+  context.window_icon = std::move(*icon);
+  context.page_files = PageFiles(sources.page_table);
+  context.script_digests.assign(sources.script_digests.begin(), sources.script_digests.end());
+  context.permission_source = sources.permission_source;
+  return context;
 }
 
 }  // namespace quillbox::core

@@ -22,7 +22,7 @@ struct PageFileTable {
 
 class PageFiles {
  public:
-  explicit PageFiles(PageFileTable table) : m_table(table) {}
+  explicit PageFiles(PageFileTable table = {}) : m_table(table) {}
 
   // The file's bytes, decompressed anew on every call; nothing for an unknown key or for data that
   // does not decode.

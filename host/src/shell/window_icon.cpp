@@ -13,7 +13,10 @@ namespace quillbox::shell {
 
 std::expected<void, std::string> install_default_window_icon(const core::RgbaImage& icon) {
   const std::string identifier(identity::identifier);
-  GCharPtr folder(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), "icons", nullptr));
+  // GTK takes a window icon only from a theme folder with a size: "hicolor/32x32/apps" under a
+  // search-path folder joins the system's hicolor theme.
+  GCharPtr search_path(g_build_filename(g_get_user_cache_dir(), identifier.c_str(), "icons", nullptr));
+  GCharPtr folder(g_build_filename(search_path.get(), "hicolor", "32x32", "apps", nullptr));
   if (g_mkdir_with_parents(folder.get(), 0700) != 0) {
     return std::unexpected(std::string("cannot create ") + folder.get() + ": " + std::strerror(errno));
   }
@@ -25,8 +28,7 @@ std::expected<void, std::string> install_default_window_icon(const core::RgbaIma
   if (!gdk_pixbuf_save(pixbuf.get(), path.get(), "png", &raw_error, nullptr)) {
     return std::unexpected(std::string("cannot write the window icon: ") + GErrorPtr(raw_error)->message);
   }
-  // An icon directly inside a search-path folder is found without a theme index.
-  gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), folder.get());
+  gtk_icon_theme_add_search_path(gtk_icon_theme_get_for_display(gdk_display_get_default()), search_path.get());
   gtk_window_set_default_icon_name(identifier.c_str());
   return {};
 }
