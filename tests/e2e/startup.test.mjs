@@ -28,8 +28,9 @@ describe('start-up on fresh data', () => {
     );
   });
 
-  test('the window is titled Quillbox with an 800 x 600 inner size', async () => {
+  test('the window is titled Quillbox with an 800 x 600 inner size and the 32 x 32 icon', async () => {
     assert.equal(await x11.windowName(app.windowId), 'Quillbox');
+    assert.deepEqual(await x11.windowIconSizes(app.windowId), ['32x32']);
     const geometry = await x11.windowGeometry(app.windowId);
     assert.deepEqual([geometry.width, geometry.height], [800, 600]);
     assert.deepEqual(await runScript(app, 'return [document.title, location.href]'), ['Quillbox', 'quillbox://localhost/']);
@@ -54,6 +55,8 @@ describe('start-up on fresh data', () => {
     await x11.resizeWindow(app.windowId, 800, 600);
   });
 
+  // WebKitGTK 2.50 on GTK 4 has no keyboard or Ctrl+wheel zoom of its own, so the host adds none to
+  // switch off; this catches a web engine update that brings them.
   test('keyboard zoom shortcuts leave the page at its size', async () => {
     const before = await runScript(app, 'return [window.innerWidth, window.devicePixelRatio]');
     await runScript(app, 'window.__keysSeen = []; addEventListener("keydown", (e) => __keysSeen.push(e.key));');

@@ -5,7 +5,6 @@
 #include "core/identity.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/window_size_limits.hpp"
-#include "shell/zoom_guard.hpp"
 
 namespace quillbox::shell {
 
@@ -20,7 +19,6 @@ GtkWindow* open_main_window(GtkApplication* app, const core::WindowConfig& confi
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(widget), TRUE);
   gtk_window_set_child(window, GTK_WIDGET(view));
   add_window_actions(GTK_APPLICATION_WINDOW(widget), view);
-  block_zoom(window, view);
 
   const std::string start_address(identity::start_address);
   webkit_web_view_load_uri(view, start_address.c_str());

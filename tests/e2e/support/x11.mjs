@@ -61,3 +61,9 @@ export async function typeText(windowId, text) {
   await focusWindow(windowId);
   await xdotool('type', '--delay', '20', text);
 }
+
+// The sizes ("32x32") of the icons the window publishes for taskbars and window switchers.
+export async function windowIconSizes(windowId) {
+  const result = await runToEnd('xprop', ['-id', windowId, '_NET_WM_ICON']);
+  return [...result.stdout.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((match) => `${match[1]}x${match[2]}`);
+}
