@@ -41,7 +41,9 @@ void append_submenu(GMenu* bar, const char* label, std::initializer_list<GMenu*>
   g_menu_append_submenu(bar, label, G_MENU_MODEL(menu.get()));
 }
 
-GObjectPtr<GMenu> menu_bar_model(const core::PackageInfo& package) {
+}  // namespace
+
+GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package) {
   const std::string about = "About " + package.name;
   const std::string quit = "Quit " + package.name;
   auto bar = GObjectPtr<GMenu>::adopt(g_menu_new());
@@ -61,6 +63,8 @@ GObjectPtr<GMenu> menu_bar_model(const core::PackageInfo& package) {
   append_submenu(bar.get(), "Help", {});
   return bar;
 }
+
+namespace {
 
 void show_about(GSimpleAction*, GVariant*, gpointer user_data) {
   const auto& package = *static_cast<const core::PackageInfo*>(user_data);
@@ -112,7 +116,7 @@ void install_default_menu(GtkApplication* app, const core::PackageInfo& package)
   for (const Shortcut& shortcut : shortcuts) {
     if (shortcut.accels[0] != nullptr) gtk_application_set_accels_for_action(app, shortcut.action, shortcut.accels.data());
   }
-  gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar_model(package).get()));
+  gtk_application_set_menubar(app, G_MENU_MODEL(default_menu_model(package).get()));
 }
 
 void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
