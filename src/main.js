@@ -439,7 +439,17 @@ function buildCardBody(record, position) {
 const FIRST_SLICE = 100;
 const LARGEST_SLICE = 500;
 let pendingCards = null;
+let pendingSliceFrame = 0;
 let pendingSliceTimer = 0;
+
+// The next slice waits for a frame to be drawn: slices queued back to back as plain tasks would
+// run one after another without the window drawing or answering in between.
+function scheduleNextSlice() {
+  pendingSliceFrame = requestAnimationFrame(() => {
+    pendingSliceFrame = 0;
+    pendingSliceTimer = setTimeout(attachNextSlice, 0);
+  });
+}
 
 function attachNextSlice() {
   pendingSliceTimer = 0;
@@ -455,7 +465,7 @@ function attachNextSlice() {
   }
   list.append(cards);
   pendingCards = end < accounts.length ? { accounts, next: end, size: Math.min(size * 2, LARGEST_SLICE) } : null;
-  if (pendingCards) pendingSliceTimer = setTimeout(attachNextSlice, 0);
+  if (pendingCards) scheduleNextSlice();
 }
 
 function renderList() {
@@ -463,6 +473,7 @@ function renderList() {
   const empty = document.getElementById('empty');
   if (!list) return;
   const accounts = readAccounts();
+  cancelAnimationFrame(pendingSliceFrame);
   clearTimeout(pendingSliceTimer);
   pendingCards = null;
   list.replaceChildren();
