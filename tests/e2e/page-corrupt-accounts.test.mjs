@@ -7,14 +7,13 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { isShown, quitApp, restartApp, runScript, startApp } from './support/app.mjs';
-import { createDataDirs } from './support/data-dirs.mjs';
+import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { launchWithProbe } from './support/direct.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   addEntry,
   buildScramblingKey,
   reloadPage,
-  removeDirsWhenFree,
   scramble,
   startWith,
   storedAccounts,
@@ -51,7 +50,7 @@ describe('an unreadable account list', () => {
   });
   after(async () => {
     await quitApp(app);
-    await removeDirsWhenFree(app.dirs);
+    removeDataDirs(app.dirs);
   });
 
   test('is kept through a restart with one copy of each kind, and replaced only by the next change', async () => {
@@ -148,7 +147,7 @@ describe('an unreadable account list', () => {
       }
       assert.equal(filesIn(dirs)[0].text, raw);
     } finally {
-      await removeDirsWhenFree(dirs);
+      removeDataDirs(dirs);
     }
   });
 });

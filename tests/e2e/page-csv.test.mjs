@@ -6,7 +6,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { click, isShown, quitApp, runScript, startApp } from './support/app.mjs';
-import { createDataDirs } from './support/data-dirs.mjs';
+import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   buildScramblingKey,
@@ -16,7 +16,6 @@ import {
   queueDialogAnswers,
   readMirror,
   recordMessages,
-  removeDirsWhenFree,
   scramble,
   startWith,
   storedAccounts,
@@ -54,7 +53,7 @@ describe('CSV export and import', () => {
   after(async () => {
     delete process.env.QUILLBOX_TEST_DIALOG_RESPONSES;
     await quitApp(app);
-    await removeDirsWhenFree(app.dirs);
+    removeDataDirs(app.dirs);
   });
   beforeEach(async () => {
     await startWith(app, null);

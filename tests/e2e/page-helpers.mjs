@@ -4,7 +4,6 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { dirname, join } from 'node:path';
 
 import { click, findElement, isShown, requireBinary, runScript } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
@@ -201,15 +200,4 @@ export function dialogAnswersFile(dirs) {
 
 export function queueDialogAnswers(app, ...answers) {
   writeFileSync(dialogAnswersFile(app.dirs), answers.map((answer) => `${answer}\n`).join(''));
-}
-
-// The web processes of an ended run may still write into the cache folder for a moment.
-export async function removeDirsWhenFree(dirs) {
-  await waitFor(
-    () => {
-      removeDataDirs(dirs);
-      return true;
-    },
-    { message: `${dirs.root} to be removed` },
-  );
 }

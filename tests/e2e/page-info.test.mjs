@@ -3,10 +3,10 @@ import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { click, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
-import { createDataDirs } from './support/data-dirs.mjs';
+import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
-import { buildDonationUrl, installFakeBrowser, recordMessages, removeDirsWhenFree, waitForMessage } from './page-helpers.mjs';
+import { buildDonationUrl, installFakeBrowser, recordMessages, waitForMessage } from './page-helpers.mjs';
 
 const panel = () => `return [infoTitle.textContent, infoBody.scrollTop, infoBody.textContent, infoModal.classList.contains('hidden')]`;
 
@@ -17,12 +17,15 @@ describe('information panels and footer', () => {
     const dirs = createDataDirs();
     openedAddresses = installFakeBrowser(dirs);
     app = await startApp(dirs);
-    // A short window, so the terms do not fit their panel and scroll.
+    // A short window, so the terms do not fit their panel and scroll. The page sees the new size a
+    // little after the window has it; clicks placed before that would miss.
+    const fullHeight = await runScript(app, 'return window.innerHeight');
     await x11.resizeWindow(app.windowId, 450, 500);
+    await waitFor(async () => (await runScript(app, 'return window.innerHeight')) < fullHeight, { message: 'the page to take the new size' });
   });
   after(async () => {
     await quitApp(app);
-    await removeDirsWhenFree(app.dirs);
+    removeDataDirs(app.dirs);
   });
   beforeEach(async () => {
     await runScript(app, 'closeInfo(); closeSettings();');

@@ -4,6 +4,7 @@ import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { click, isShown, pressKeys, quitApp, runScript, startApp, typeText } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   addEntry,
@@ -14,7 +15,6 @@ import {
   openCard,
   readMirror,
   recordMessages,
-  removeDirsWhenFree,
   scramble,
   startWith,
   storedAccounts,
@@ -34,7 +34,7 @@ describe('account records', () => {
   });
   after(async () => {
     await quitApp(app);
-    await removeDirsWhenFree(app.dirs);
+    removeDataDirs(app.dirs);
   });
   beforeEach(async () => {
     await startWith(app, null);
@@ -225,7 +225,7 @@ describe('password generator', () => {
   });
   after(async () => {
     await quitApp(app);
-    await removeDirsWhenFree(app.dirs);
+    removeDataDirs(app.dirs);
   });
 
   test('a click on 自動生成 replaces only the password', async () => {

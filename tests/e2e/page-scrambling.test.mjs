@@ -4,12 +4,12 @@ import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { click, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   addEntry,
   buildScramblingKey,
   openCard,
-  removeDirsWhenFree,
   scramble,
   startWith,
   storedAccounts,
@@ -39,7 +39,7 @@ describe('password scrambling', () => {
   });
   after(async () => {
     await quitApp(app);
-    await removeDirsWhenFree(app.dirs);
+    removeDataDirs(app.dirs);
   });
   beforeEach(async () => {
     await startWith(app, null);

@@ -5,11 +5,11 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 
 import { click, isShown, quitApp, restartApp, runScript, startApp } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   configPath,
   reloadPage,
-  removeDirsWhenFree,
 } from './page-helpers.mjs';
 
 const themeShown = (app) =>
@@ -39,7 +39,7 @@ describe('theme setting', () => {
   });
   after(async () => {
     await quitApp(app);
-    await removeDirsWhenFree(app.dirs);
+    removeDataDirs(app.dirs);
   });
 
   test('first start writes config.json with the dark theme; a switch survives a restart', async () => {
