@@ -2,6 +2,7 @@
 // each change, and what the cards show.
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { mkdirSync, rmSync } from 'node:fs';
 
 import { click, isShown, pressKeys, quitApp, runScript, startApp, typeText } from './support/app.mjs';
 import { removeDataDirs } from './support/data-dirs.mjs';
@@ -88,6 +89,20 @@ describe('account records', () => {
     assert.equal(await storedAccountsText(app), '[]');
     assert.equal(await isShown(app, '#empty'), true);
     await waitForMessage(app, /^log Documents saved: .*\/Documents\/passwords\.json$/);
+  });
+
+  test('without a Documents folder a change stays in local storage, with no saved toast', async () => {
+    rmSync(app.dirs.documents, { recursive: true });
+    try {
+      await addEntry(app, { service: 'Kept', id: 'k', pass: 'pk', memo: '' });
+      await waitForMessage(app, /^error Save to Documents failed: /);
+      assert.deepEqual(await storedAccounts(app), [record('Kept', 'pk')].map((entry) => ({ ...entry, id: 'k' })));
+      assert.deepEqual(await runScript(app, "return [toast.classList.contains('hidden'), toast.textContent]"), [true, '']);
+      await waitForCards(app, 1);
+      assert.equal(await isShown(app, '#modal'), false);
+    } finally {
+      mkdirSync(app.dirs.documents);
+    }
   });
 
   test('cancelling a deletion keeps the list and clears the target', async () => {
