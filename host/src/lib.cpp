@@ -56,25 +56,23 @@ constexpr const char* context_thread_name = "context-builder";
   std::exit(startup_failure_status);
 }
 
-const core::Semver& package_version() {
-  // The version text is a constant of the build; the unit tests parse it too.
-  static const core::Semver version = *core::parse_semver(identity::version_text);
-  return version;
-}
-
 // The host's two commands. Whatever the page passes to `get_app_version` is ignored.
-core::CommandResult get_app_version(const nlohmann::json&) { return core::get_app_version(package_version()); }
+core::CommandResult get_app_version(const core::Semver& version) { return core::get_app_version(version); }
 core::CommandResult greet(const nlohmann::json& args) { return core::greet(args); }
 
 // Recognises the two commands by their exact names and declines every other name.
-bool handle_command(core::CommandCall& call) {
-  using Command = core::CommandResult (*)(const nlohmann::json&);
-  Command command = nullptr;
-  if (call.name == core::get_app_version_command) command = get_app_version;
-  if (call.name == core::greet_command) command = greet;
-  if (command == nullptr) return false;
-  call.reply(command(call.args.value_or(nullptr)));
-  return true;
+core::CommandHandler command_handler(core::Semver version) {
+  return [version = std::move(version)](core::CommandCall& call) {
+    if (call.name == core::get_app_version_command) {
+      call.reply(quillbox::get_app_version(version));
+      return true;
+    }
+    if (call.name == core::greet_command) {
+      call.reply(quillbox::greet(call.args.value_or(nullptr)));
+      return true;
+    }
+    return false;
+  };
 }
 
 // What the services act on; lives as long as the application runs.
@@ -99,7 +97,9 @@ core::AppBuilder build_application_builder(HostState& state) {
   builder.services.add(services::make_dialog_service(dialogs_of(state), state.granted_paths,
                                                      std::string(generated::dialog_page_script())));
   builder.services.add(services::make_fs_service(state.granted_paths, services::directory_variables()));
-  builder.command_handler = handle_command;
+  auto version = core::parse_semver(identity::version_text);
+  if (!version) fail_startup(context_failure_text, version.error());
+  builder.command_handler = command_handler(std::move(*version));
   return builder;
 }
 
