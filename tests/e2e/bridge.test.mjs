@@ -65,6 +65,21 @@ describe('the bridge in the running application', () => {
     for (const [parts, joined] of joins) {
       assert.deepEqual(await bridgeCall(app, 'hostBridge.path.join(...arguments[0])', parts), { value: joined }, parts.join());
     }
+    const file = `${dirs.documents}/./exports/../accounts.CSV`;
+    const names = await runScript(
+      app,
+      `const p = hostBridge.path, f = arguments[0];
+       return Promise.all([p.normalize(f), p.basename(f), p.dirname(f), p.extname(f), p.isAbsolute(f), p.isAbsolute('a/b')]);`,
+      file,
+    );
+    assert.deepEqual(names, [
+      `${dirs.documents}/accounts.CSV`,
+      'accounts.CSV',
+      `${dirs.documents}/./exports/..`,
+      'CSV',
+      true,
+      false,
+    ]);
   });
 
   test('fs writes UTF-8 without a mark, reads back, tests and creates folders in the data folder', async () => {

@@ -1,6 +1,8 @@
 #include "services/path_service.hpp"
 
+#include "core/command_args.hpp"
 #include "core/path_join.hpp"
+#include "core/path_names.hpp"
 #include "services/path_operations.hpp"
 
 namespace quillbox::services {
@@ -38,6 +40,16 @@ Result join(const nlohmann::json& args) {
   return nlohmann::json(core::join_paths(texts));
 }
 
+// An operation on the one text argument `path`.
+template <typename Answer>
+core::Operation on_path(std::string operation, Answer answer) {
+  return [operation = std::move(operation), answer](const core::OperationCall& call, core::Reply reply) {
+    const auto path = core::required_text_arg(call.args, operation, "path");
+    if (!path) return reply(std::unexpected(path.error()));
+    reply(nlohmann::json(answer(*path)));
+  };
+}
+
 }  // namespace
 
 core::ServiceEntry make_path_service() {
@@ -46,6 +58,11 @@ core::ServiceEntry make_path_service() {
     reply(resolve_directory(call.args));
   };
   entry.operations["join"] = [](const core::OperationCall& call, core::Reply reply) { reply(join(call.args)); };
+  entry.operations["normalize"] = on_path("path:normalize", [](const std::string& path) { return core::join_paths({path}); });
+  entry.operations["basename"] = on_path("path:basename", core::path_basename);
+  entry.operations["dirname"] = on_path("path:dirname", core::path_dirname);
+  entry.operations["extname"] = on_path("path:extname", core::path_extension);
+  entry.operations["is_absolute"] = on_path("path:is_absolute", core::path_is_absolute);
   return entry;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The path service (`hostBridge.path`), one of the window shell's built-in services: the standard
-// folders and joining paths as text. No file-system access.
+// folders, and joining, normalising and taking apart paths as text. No file-system access.
 
 #include "core/service_registry.hpp"
 

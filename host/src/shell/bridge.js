@@ -163,6 +163,11 @@
       appDataDir: operation('path:resolve_directory', directory('appData')),
       documentDir: operation('path:resolve_directory', directory('document')),
       join: operation('path:join', (...parts) => ({ parts: texts('path:join', 'paths', parts) })),
+      normalize: operation('path:normalize', pathOf('path:normalize')),
+      basename: operation('path:basename', pathOf('path:basename')),
+      dirname: operation('path:dirname', pathOf('path:dirname')),
+      extname: operation('path:extname', pathOf('path:extname')),
+      isAbsolute: operation('path:is_absolute', pathOf('path:is_absolute')),
     },
     shell: {
       // Only the address: the page never chooses the program that opens it.
