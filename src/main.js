@@ -156,7 +156,7 @@ function storeLocalCopy(raw) {
   if (existing) return existing;
   const key = localStorage.getItem(ACCOUNTS_BACKUP_KEY) === null
     ? ACCOUNTS_BACKUP_KEY
-    : `${ACCOUNTS_BACKUP_KEY}-${fileTimestamp()}`;
+    : `${ACCOUNTS_BACKUP_KEY}-${copyTimestamp()}`;
   try {
     localStorage.setItem(key, raw);
     return key;
@@ -165,7 +165,7 @@ function storeLocalCopy(raw) {
   }
 }
 
-const fileTimestamp = () => new Date().toISOString().replace(/[-:]/g, '').replace(/\.\d+Z$/, 'Z');
+const copyTimestamp = () => new Date().toISOString().replace(/[-:]/g, '').replace(/\.\d+Z$/, 'Z');
 
 async function contentTag(text) {
   const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
