@@ -32,34 +32,18 @@ add_custom_command(
   COMMENT "Staging the page files"
   VERBATIM)
 
-# The icon set and the permission file may not exist yet; globbing (rather than if(EXISTS)) makes
-# their later arrival re-run the configure step. Until then the generator embeds a plain
-# placeholder icon and an empty permission set.
-file(GLOB QUILLBOX_WINDOW_ICON CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/host/icons/32x32.png")
-file(GLOB QUILLBOX_PERMISSION_FILE CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/host/permissions/default.json")
-set(QUILLBOX_ICON_ARGUMENT "-")
-if(QUILLBOX_WINDOW_ICON)
-  set(QUILLBOX_ICON_ARGUMENT "${QUILLBOX_WINDOW_ICON}")
-else()
-  message(WARNING "host/icons/32x32.png is missing: embedding a placeholder window icon")
-endif()
-set(QUILLBOX_PERMISSION_ARGUMENT "-")
-if(QUILLBOX_PERMISSION_FILE)
-  set(QUILLBOX_PERMISSION_ARGUMENT "${QUILLBOX_PERMISSION_FILE}")
-else()
-  message(WARNING "host/permissions/default.json is missing: embedding an empty permission set")
-endif()
+set(QUILLBOX_WINDOW_ICON "${CMAKE_SOURCE_DIR}/host/icons/32x32.png")
+set(QUILLBOX_PERMISSION_FILE "${CMAKE_SOURCE_DIR}/host/permissions/default.json")
 
-pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
 add_executable(quillbox_page_table_generator host/tools/page_table_generator.cpp)
 target_include_directories(quillbox_page_table_generator PRIVATE host/src)
-target_link_libraries(quillbox_page_table_generator PRIVATE PkgConfig::BROTLI PkgConfig::GLIB PkgConfig::GDK_PIXBUF)
+target_link_libraries(quillbox_page_table_generator PRIVATE PkgConfig::BROTLI PkgConfig::GLIB)
 
 set(QUILLBOX_GENERATED_SOURCES "${QUILLBOX_GENERATED_DIR}/page_table.cpp")
 add_custom_command(
   OUTPUT ${QUILLBOX_GENERATED_SOURCES} "${QUILLBOX_GENERATED_DIR}/page_table.hpp"
   COMMAND quillbox_page_table_generator "${QUILLBOX_PAGE_DIR}" "${QUILLBOX_GENERATED_DIR}"
-          "${QUILLBOX_ICON_ARGUMENT}" "${QUILLBOX_PERMISSION_ARGUMENT}"
+          "${QUILLBOX_WINDOW_ICON}" "${QUILLBOX_PERMISSION_FILE}"
   DEPENDS quillbox_page_table_generator "${QUILLBOX_PAGE_STAMP}" ${QUILLBOX_WINDOW_ICON} ${QUILLBOX_PERMISSION_FILE}
   COMMENT "Generating the compressed page-file table"
   VERBATIM)

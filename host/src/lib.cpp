@@ -14,7 +14,7 @@
 #include "core/app_builder.hpp"
 #include "core/app_context.hpp"
 #include "core/granted_paths.hpp"
-#include "core/host_commands.hpp"
+#include "core/command_dispatch.hpp"
 #include "core/identity.hpp"
 #include "core/permission_set.hpp"
 #include "core/semver.hpp"
@@ -56,22 +56,14 @@ constexpr const char* context_thread_name = "context-builder";
   std::exit(startup_failure_status);
 }
 
-// The host's two commands. Whatever the page passes to `get_app_version` is ignored.
-core::CommandResult get_app_version(const core::Semver& version) { return core::get_app_version(version); }
-core::CommandResult greet(const nlohmann::json& args) { return core::greet(args); }
-
-// Recognises the two commands by their exact names and declines every other name.
+// The host's two commands, `greet` and `get_app_version`, recognised by their exact names; every
+// other name is declined, and the bridge answers it as not found.
 core::CommandHandler command_handler(core::Semver version) {
   return [version = std::move(version)](core::CommandCall& call) {
-    if (call.name == core::get_app_version_command) {
-      call.reply(quillbox::get_app_version(version));
-      return true;
-    }
-    if (call.name == core::greet_command) {
-      call.reply(quillbox::greet(call.args.value_or(nullptr)));
-      return true;
-    }
-    return false;
+    auto result = core::dispatch_command(call.name, call.args.value_or(nullptr), version);
+    if (!result) return false;
+    call.reply(std::move(*result));
+    return true;
   };
 }
 

@@ -2,12 +2,9 @@
 // Brotli-compressed in a perfect-hash table, the digests of its scripts, the window icon's PNG bytes
 // and the permission set's text.
 //
-// usage: quillbox_page_table_generator PAGE_DIR OUT_DIR ICON_PNG|- PERMISSIONS_JSON|-
-// A "-" icon stands for a plain placeholder image (the icon set not drawn yet); a "-" permission
-// file for an empty set "{}".
+// usage: quillbox_page_table_generator PAGE_DIR OUT_DIR ICON_PNG PERMISSIONS_JSON
 
 #include <brotli/encode.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -66,24 +63,6 @@ std::string script_digest(const std::vector<std::uint8_t>& content) {
   std::string text = std::string("'sha256-") + encoded + "'";
   g_free(encoded);
   return text;
-}
-
-std::vector<std::uint8_t> placeholder_icon_png() {
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
-  gdk_pixbuf_fill(pixbuf, 0x00998aff);
-  gchar* buffer = nullptr;
-  gsize size = 0;
-  GError* error = nullptr;
-  const bool saved = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", &error, nullptr);
-  g_object_unref(pixbuf);
-  if (!saved) {
-    const std::string message = error->message;
-    g_error_free(error);
-    throw std::runtime_error("placeholder icon: " + message);
-  }
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  g_free(buffer);
-  return bytes;
 }
 
 // Smallest seed under which every key has a slot of its own in a power-of-two table with at least
@@ -175,8 +154,8 @@ int generate(const fs::path& page_dir, const fs::path& out_dir, const std::strin
   std::ranges::sort(scripts, {}, [](const auto& script) { return script.first; });
   const auto [seed, slot_count] = find_perfect_seed(files);
 
-  const auto icon = icon_arg == "-" ? placeholder_icon_png() : read_bytes(icon_arg);
-  const auto permissions = permissions_arg == "-" ? std::vector<std::uint8_t>{'{', '}'} : read_bytes(permissions_arg);
+  const auto icon = read_bytes(icon_arg);
+  const auto permissions = read_bytes(permissions_arg);
 
   std::ostringstream source;
   source << "// Generated at build time from the staged page folder; do not edit.\n"

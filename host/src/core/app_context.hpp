@@ -43,10 +43,9 @@ struct AppContext {
   RgbaImage window_icon;
   PageFiles page_files;
   std::vector<std::string> script_digests;
-  // The page's permission set as its data file's JSON text; parsed by the permission checks.
+  // The page's permission set as its data file's JSON text; `run` parses it right after the
+  // context is built, and a malformed file ends start-up as a context failure.
   std::string permission_source;
-  // Scripts injected into every page load before the page's own, in order.
-  std::vector<std::string> bridge_scripts;
 };
 
 // What the build embeds, and how to turn the icon's PNG bytes into pixels (a platform library).

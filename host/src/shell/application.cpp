@@ -32,6 +32,8 @@ class Shell {
       return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});
     }
     const std::string identifier(identity::identifier);
+    // The name GTK shows for the application, e.g. as the title of a file chooser the page opens.
+    g_set_application_name(std::string(identity::product_name).c_str());
     // Not unique: every start is its own process, so a second start (or a test run beside a
     // user's window) does not hand over to a running instance.
     m_app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
