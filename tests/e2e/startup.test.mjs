@@ -53,6 +53,10 @@ describe('start-up on fresh data', () => {
       );
     }
     await x11.resizeWindow(app.windowId, 800, 600);
+    // The page takes a new size a little after the window: later tests read the page's width.
+    await waitFor(async () => (await runScript(app, 'return window.innerWidth')) === 800, {
+      message: 'the page to take the 800 px width again',
+    });
   });
 
   // WebKitGTK 2.50 on GTK 4 has no keyboard or Ctrl+wheel zoom of its own, so the host adds none to

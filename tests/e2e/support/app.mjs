@@ -140,9 +140,24 @@ async function webViewOrigin(app) {
   return { x: geometry.x, y: geometry.y + geometry.height - innerHeight };
 }
 
+// The element's box once it has stopped moving: dialog boxes slide in when shown, and a click
+// aimed at a box still on its way lands beside it.
+async function settledRect(app, selector) {
+  let previous = null;
+  return waitFor(
+    async () => {
+      const rect = await findElement(app, selector).getRect();
+      const settled = previous && ['x', 'y', 'width', 'height'].every((side) => rect[side] === previous[side]);
+      previous = rect;
+      return settled && rect;
+    },
+    { interval: 120, message: `${selector} to stop moving` },
+  );
+}
+
 // A real X click at the centre of the element's box, as the user would click it.
 export async function click(app, selector) {
-  const rect = await findElement(app, selector).getRect();
+  const rect = await settledRect(app, selector);
   const origin = await webViewOrigin(app);
   await x11.focusWindow(app.windowId);
   await x11.clickAt(origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2);
