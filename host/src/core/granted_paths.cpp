@@ -4,17 +4,9 @@
 
 #include "core/canonical_path.hpp"
 #include "core/glob_match.hpp"
+#include "core/path_names.hpp"
 
 namespace quillbox::core {
-namespace {
-
-std::string_view without_trailing_slashes(std::string_view path) {
-  while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
-  return path;
-}
-
-}  // namespace
-
 void GrantedPaths::grant_file(std::string_view absolute_path) { add_literal(absolute_path, ""); }
 
 void GrantedPaths::grant_folder(std::string_view absolute_path, bool recursive) {

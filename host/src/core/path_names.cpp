@@ -1,15 +1,10 @@
 #include "core/path_names.hpp"
 
 namespace quillbox::core {
-namespace {
-
-// The path without trailing "/", keeping a lone "/".
 std::string_view without_trailing_slashes(std::string_view path) {
   while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
   return path;
 }
-
-}  // namespace
 
 std::string path_basename(std::string_view path) {
   if (path.empty()) return ".";

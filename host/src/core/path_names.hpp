@@ -6,6 +6,9 @@
 
 namespace quillbox::core {
 
+// The path without trailing "/", keeping a lone "/".
+std::string_view without_trailing_slashes(std::string_view path);
+
 // The last name, trailing "/" ignored: "/a/b.csv/" gives "b.csv"; "/" gives "/"; "" gives ".".
 std::string path_basename(std::string_view path);
 
