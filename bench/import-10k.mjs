@@ -1,7 +1,9 @@
 // Benchmark: imports a CSV of 10,000 rows into an empty list in the real application and reports
-// how long the page takes until the import's alert is raised, until the first cards are on screen,
-// and until every card is attached, plus the longest gap between animation frames meanwhile (how
-// long the window stops answering).
+// how long the page takes until the import's alert is raised and until the first cards are on
+// screen, and the longest gap between animation frames (how long the window stops answering) in
+// the three seconds after the import started. Then it scrolls the list to its end frame after
+// frame, as a user dragging the scrollbar down would, until every card is attached, and reports
+// how long that took and the longest frame gap on the way.
 //
 // usage: QUILLBOX_BINARY=$PWD/build/test/quillbox xvfb-run -a -s '-screen 0 1280x1024x24' \
 //          node bench/import-10k.mjs [rows]
@@ -33,25 +35,44 @@ try {
      const onFrame = (now) => {
        probe.longestFrameGap = Math.max(probe.longestFrameGap, now - last);
        last = now;
-       const cards = document.getElementById('list').children.length;
-       if (cards > 0) probe.firstCards ??= now;
-       if (cards >= ${rows}) probe.allCards ??= now;
-       if (!probe.allCards) requestAnimationFrame(onFrame);
+       if (document.getElementById('list').children.length > 0) probe.firstCards ??= now;
+       if (now - probe.start < 3000) requestAnimationFrame(onFrame);
+       else probe.done = true;
      };
      requestAnimationFrame(onFrame);
      window.importData();`,
   );
-  const probe = await waitFor(() => runScript(app, 'return window.__importBench.allCards && window.__importBench'), {
-    timeout: 120000,
+  const imported = await waitFor(() => runScript(app, 'return window.__importBench.done && window.__importBench'), {
+    timeout: 60000,
     interval: 200,
-    message: `all ${rows} cards attached`,
+    message: 'three seconds of frames after the import',
   });
-  const since = (time) => `${Math.round(time - probe.start)} ms`;
+  await runScript(
+    app,
+    `const list = document.getElementById('list');
+     const probe = window.__scrollBench = { start: performance.now(), longestFrameGap: 0 };
+     let last = performance.now();
+     const onFrame = (now) => {
+       probe.longestFrameGap = Math.max(probe.longestFrameGap, now - last);
+       last = now;
+       list.scrollTop = list.scrollHeight;
+       if (list.children.length >= ${rows}) probe.allCards = now;
+       else requestAnimationFrame(onFrame);
+     };
+     requestAnimationFrame(onFrame);`,
+  );
+  const scrolled = await waitFor(() => runScript(app, 'return window.__scrollBench.allCards && window.__scrollBench'), {
+    timeout: 300000,
+    interval: 500,
+    message: `all ${rows} cards attached by scrolling`,
+  });
+  const since = (probe, time) => `${Math.round(time - probe.start)} ms`;
   console.log(`rows: ${rows}`);
-  console.log(`alert raised after: ${since(probe.alerted)}`);
-  console.log(`first cards after: ${since(probe.firstCards)}`);
-  console.log(`all cards after: ${since(probe.allCards)}`);
-  console.log(`longest frame gap: ${Math.round(probe.longestFrameGap)} ms`);
+  console.log(`alert raised after: ${since(imported, imported.alerted)}`);
+  console.log(`first cards after: ${since(imported, imported.firstCards)}`);
+  console.log(`longest frame gap in the first 3 s: ${Math.round(imported.longestFrameGap)} ms`);
+  console.log(`scrolled to the last card after: ${since(scrolled, scrolled.allCards)}`);
+  console.log(`longest frame gap while scrolling: ${Math.round(scrolled.longestFrameGap)} ms`);
 } finally {
   await quitApp(app);
   removeDataDirs(dirs);

@@ -430,33 +430,35 @@ function buildCardBody(record, position) {
   return body;
 }
 
-// A long list is attached in slices between frames, so the window shows the first cards at once
-// and keeps answering input while thousands more are laid out. Every slice makes the page restyle
-// and lay out the whole list again, so slices grow to keep their number small. Only the first
-// slice, which fills the window, fades in; the rest is below the fold, where animating thousands
-// of cards would cost frames nobody sees. The records still waiting are those after the attached
-// cards, in order; a drag moves only attached cards and leaves that tail in place.
-const FIRST_SLICE = 100;
-const LARGEST_SLICE = 500;
+// A long list is attached in slices, and only as far as the user has scrolled: the first slice
+// fills the window at once, and the next one is attached when the list is scrolled near the end of
+// what is attached. Laying out thousands of cards nobody looks at would keep the window from
+// answering for seconds, since every attached card adds to the cost of each later change. Only the
+// first slice fades in. The records still waiting are those after the attached cards, in order; a
+// drag moves only attached cards and leaves that tail in place.
+const SLICE_SIZE = 100;
 let pendingCards = null;
 let pendingSliceFrame = 0;
-let pendingSliceTimer = 0;
 
-// The next slice waits for a frame to be drawn: slices queued back to back as plain tasks would
-// run one after another without the window drawing or answering in between.
+// Attached cards reaching less than two window heights below what is shown: time for the next slice.
+function nearEndOfAttachedCards(list) {
+  return list.scrollHeight - list.scrollTop - list.clientHeight < list.clientHeight * 2;
+}
+
+// The next slice waits for a frame to be drawn, so the window draws and answers in between.
 function scheduleNextSlice() {
+  if (pendingSliceFrame) return;
   pendingSliceFrame = requestAnimationFrame(() => {
     pendingSliceFrame = 0;
-    pendingSliceTimer = setTimeout(attachNextSlice, 0);
+    attachNextSlice();
   });
 }
 
 function attachNextSlice() {
-  pendingSliceTimer = 0;
   const list = document.getElementById('list');
   if (!pendingCards || !list) return;
-  const { accounts, next, size } = pendingCards;
-  const end = Math.min(next + size, accounts.length);
+  const { accounts, next } = pendingCards;
+  const end = Math.min(next + SLICE_SIZE, accounts.length);
   const cards = document.createDocumentFragment();
   for (let position = next; position < end; position++) {
     const card = buildCard(accounts[position], position);
@@ -464,8 +466,12 @@ function attachNextSlice() {
     cards.append(card);
   }
   list.append(cards);
-  pendingCards = end < accounts.length ? { accounts, next: end, size: Math.min(size * 2, LARGEST_SLICE) } : null;
-  if (pendingCards) scheduleNextSlice();
+  pendingCards = end < accounts.length ? { accounts, next: end } : null;
+  if (pendingCards && nearEndOfAttachedCards(list)) scheduleNextSlice();
+}
+
+function onListScroll(event) {
+  if (pendingCards && nearEndOfAttachedCards(event.currentTarget)) scheduleNextSlice();
 }
 
 function renderList() {
@@ -474,7 +480,7 @@ function renderList() {
   if (!list) return;
   const accounts = readAccounts();
   cancelAnimationFrame(pendingSliceFrame);
-  clearTimeout(pendingSliceTimer);
+  pendingSliceFrame = 0;
   pendingCards = null;
   list.replaceChildren();
   if (accounts.length === 0) {
@@ -483,7 +489,7 @@ function renderList() {
   }
   empty?.classList.add('hidden');
   drawCardIconTemplates();
-  pendingCards = { accounts, next: 0, size: FIRST_SLICE };
+  pendingCards = { accounts, next: 0 };
   attachNextSlice();
 }
 
@@ -1000,6 +1006,7 @@ byId('btnConfirmDelete')?.addEventListener('click', confirmDelete);
 byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));
 byId('btnDismissNotice')?.addEventListener('click', dismissNotice);
 byId('fPass')?.addEventListener('input', clearPassError);
+byId('list')?.addEventListener('scroll', onListScroll, { passive: true });
 
 window.addEventListener('click', (event) => {
   const target = event.target;
