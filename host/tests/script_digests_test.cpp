@@ -62,7 +62,8 @@ TEST(ScriptDigests, TheGeneratorDigestsCrLfAsLfAndKeepsLoneCarriageReturns) {
   page.write("index.html", "<html>\r\n</html>");
   const test::TempDir out;
   const std::string command = std::string("'") + QUILLBOX_PAGE_TABLE_GENERATOR + "' '" + page.path().string() + "' '" +
-                              out.path().string() + "' - -";
+                              out.path().string() + "' '" + QUILLBOX_WINDOW_ICON + "' '" +
+                              QUILLBOX_PERMISSION_FILE + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string source = test::read_file(out.path() / "page_table.cpp");
   const std::string first = expected_digest("one\ntwo\n");
