@@ -163,6 +163,20 @@ export async function click(app, selector) {
   await x11.clickAt(origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2);
 }
 
+// A real click, repeated up to three times until `done` holds. On a loaded X server a click now
+// and then never reaches the window; the next try comes only after the effect has had time to
+// show, so a click that did land is never followed by a second one.
+export async function clickUntil(app, selector, done, message) {
+  for (let attempt = 1; ; attempt++) {
+    await click(app, selector);
+    try {
+      return await waitFor(done, { timeout: 3000, message });
+    } catch (error) {
+      if (attempt === 3) throw error;
+    }
+  }
+}
+
 // A real X click at a point of the page (viewport coordinates).
 export async function clickPagePoint(app, x, y) {
   const origin = await webViewOrigin(app);

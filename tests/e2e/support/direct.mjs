@@ -6,7 +6,20 @@ import { environmentFor } from './data-dirs.mjs';
 import { waitFor } from './wait.mjs';
 import * as x11 from './x11.mjs';
 
+// Xvfb now and then refuses a connection while engine processes of an application that just
+// ended are still closing theirs; the start is then tried again, once.
+const displayRefused = /cannot open the display/;
+
 export async function launchDirectly(dirs, args = []) {
+  try {
+    return await launchOnce(dirs, args);
+  } catch (error) {
+    if (!displayRefused.test(error.message)) throw error;
+    return launchOnce(dirs, args);
+  }
+}
+
+async function launchOnce(dirs, args) {
   const child = spawn(requireBinary(), args, { env: environmentFor(dirs), stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   let stdout = '';
