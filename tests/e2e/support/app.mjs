@@ -156,11 +156,23 @@ async function settledRect(app, selector) {
 }
 
 // A real X click at the centre of the element's box, as the user would click it.
+// The pointer is moved first and the button pressed only once the page has taken the move (the
+// element is hovered): a press that reaches the web view before the motion it follows has been
+// handled now and then goes nowhere on a loaded machine.
 export async function click(app, selector) {
+  const element = findElement(app, selector);
   const rect = await settledRect(app, selector);
   const origin = await webViewOrigin(app);
   await x11.focusWindow(app.windowId);
-  await x11.clickAt(origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2);
+  await x11.moveTo(origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2);
+  await waitFor(() => app.driver.executeScript('return arguments[0].matches(":hover")', element), {
+    timeout: 3000,
+    message: `the pointer over ${selector}`,
+  }).catch(() => {
+    // An element under another one (an overlay) never reports the hover; the press goes where
+    // the user's would.
+  });
+  await x11.pressButton();
 }
 
 // A real click, repeated up to three times until `done` holds. On a loaded X server a click now

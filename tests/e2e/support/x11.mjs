@@ -47,9 +47,17 @@ export async function focusWindow(windowId) {
   await xdotool('windowfocus', '--sync', windowId);
 }
 
-export async function clickAt(x, y) {
+export async function moveTo(x, y) {
   await xdotool('mousemove', '--sync', Math.round(x), Math.round(y));
+}
+
+export async function pressButton() {
   await xdotool('click', '1');
+}
+
+export async function clickAt(x, y) {
+  await moveTo(x, y);
+  await pressButton();
 }
 
 export async function pressKeys(windowId, ...keys) {
