@@ -1,9 +1,9 @@
 // Benchmark: imports a CSV of 10,000 rows into an empty list in the real application and reports
 // how long the page takes until the import's alert is raised and until the first cards are on
 // screen, and the longest gap between animation frames (how long the window stops answering) in
-// the three seconds after the import started. Then it scrolls the list to its end frame after
-// frame, as a user dragging the scrollbar down would, until every card is attached, and reports
-// how long that took and the longest frame gap on the way.
+// the three seconds after the import started. Then it scrolls the list down by a screen each
+// frame, faster than a user paging down would, until the last card is on screen, and reports how
+// long that took, the longest frame gap on the way and the most cards attached at once.
 //
 // usage: QUILLBOX_BINARY=$PWD/build/test/quillbox xvfb-run -a -s '-screen 0 1280x1024x24' \
 //          node bench/import-10k.mjs [rows]
@@ -14,6 +14,12 @@ import { quitApp, runScript, startApp } from '../tests/e2e/support/app.mjs';
 import { createDataDirs, removeDataDirs } from '../tests/e2e/support/data-dirs.mjs';
 import { answerDialogsFrom, queueDialogAnswers } from '../tests/e2e/support/dialog-answers.mjs';
 import { waitFor } from '../tests/e2e/support/wait.mjs';
+
+// Under Xvfb the web view's GPU drawing runs on a software GL driver that compiles its shaders
+// while the first frames are drawn, which adds a second or more of frame gaps that a desktop with a
+// GPU never shows. The benchmark draws on the CPU instead, so it measures the page's own work; set
+// WEBKIT_SKIA_ENABLE_CPU_RENDERING=0 to measure with the GPU path anyway.
+process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING ??= '1';
 
 const rows = Number(process.argv[2] ?? 10000);
 const dirs = createDataDirs();
@@ -50,29 +56,34 @@ try {
   await runScript(
     app,
     `const list = document.getElementById('list');
-     const probe = window.__scrollBench = { start: performance.now(), longestFrameGap: 0 };
+     const probe = window.__scrollBench = { start: performance.now(), longestFrameGap: 0, mostCards: 0 };
      let last = performance.now();
      const onFrame = (now) => {
        probe.longestFrameGap = Math.max(probe.longestFrameGap, now - last);
+       probe.mostCards = Math.max(probe.mostCards, list.children.length);
        last = now;
-       list.scrollTop = list.scrollHeight;
-       if (list.children.length >= ${rows}) probe.allCards = now;
-       else requestAnimationFrame(onFrame);
+       const atEnd = list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
+       if (atEnd && document.getElementById('card-${rows - 1}')) probe.lastCard = now;
+       else {
+         list.scrollTop += list.clientHeight;
+         requestAnimationFrame(onFrame);
+       }
      };
      requestAnimationFrame(onFrame);`,
   );
-  const scrolled = await waitFor(() => runScript(app, 'return window.__scrollBench.allCards && window.__scrollBench'), {
+  const scrolled = await waitFor(() => runScript(app, 'return window.__scrollBench.lastCard && window.__scrollBench'), {
     timeout: 300000,
     interval: 500,
-    message: `all ${rows} cards attached by scrolling`,
+    message: 'the last card reached by scrolling a screen per frame',
   });
   const since = (probe, time) => `${Math.round(time - probe.start)} ms`;
   console.log(`rows: ${rows}`);
   console.log(`alert raised after: ${since(imported, imported.alerted)}`);
   console.log(`first cards after: ${since(imported, imported.firstCards)}`);
   console.log(`longest frame gap in the first 3 s: ${Math.round(imported.longestFrameGap)} ms`);
-  console.log(`scrolled to the last card after: ${since(scrolled, scrolled.allCards)}`);
+  console.log(`scrolled a screen per frame to the last card after: ${since(scrolled, scrolled.lastCard)}`);
   console.log(`longest frame gap while scrolling: ${Math.round(scrolled.longestFrameGap)} ms`);
+  console.log(`most cards attached at once: ${scrolled.mostCards}`);
 } finally {
   await quitApp(app);
   removeDataDirs(dirs);

@@ -319,7 +319,8 @@ function cardIcon(name, className, size) {
 
 // Card controls carry no record value and no position of their own: they read the position
 // from their card's id when used, so renumbering a card retargets all of them at once.
-const cardPosition = (control) => Number(control.closest('.list-card').id.slice('card-'.length));
+const positionOfCard = (card) => Number(card.id.slice('card-'.length));
+const cardPosition = (control) => positionOfCard(control.closest('.list-card'));
 
 function onGripPress(event) {
   window.startPhysicalDrag(event, cardPosition(event.currentTarget));
@@ -430,48 +431,170 @@ function buildCardBody(record, position) {
   return body;
 }
 
-// A long list is attached in slices, and only as far as the user has scrolled: the first slice
-// fills the window at once, and the next one is attached when the list is scrolled near the end of
-// what is attached. Laying out thousands of cards nobody looks at would keep the window from
-// answering for seconds, since every attached card adds to the cost of each later change. Only the
-// first slice fades in. The records still waiting are those after the attached cards, in order; a
-// drag moves only attached cards and leaves that tail in place.
-const SLICE_SIZE = 100;
-let pendingCards = null;
-let pendingSliceFrame = 0;
+// A long list keeps only the cards near the part of the list on screen attached. The rows above
+// and below them stand in as extra padding of the list (`--rows-above`, `--rows-below`), at the
+// height of a row of closed cards. Styling and laying out thousands of cards nobody looks at would
+// keep the window from answering for seconds, since every attached card adds to the cost of each
+// later change. Attached cards keep their position in the whole list in their ids, so every
+// control, the drag and the form address records exactly as they would with every card attached.
+// A card the user opened stays open when it leaves the window and comes back.
+const DEFAULT_ROW_PITCH = 64;
+const cardWindow = {
+  accounts: [], // the records the cards show: as read by the last render, or as reordered by a drag
+  start: 0, // position of the first attached card
+  end: 0, // position after the last attached card
+  columns: 1,
+  rowsAboveHeight: 0, // the height the detached rows above take, gaps included
+  rowPitch: DEFAULT_ROW_PITCH, // the height of a row of closed cards and the gap below it
+  fadeIn: false, // cards attached by a render fade in; those attached while scrolling do not
+  frame: 0,
+};
+const openCards = new Set();
 
-// Attached cards reaching less than two window heights below what is shown: time for the next slice.
-function nearEndOfAttachedCards(list) {
-  return list.scrollHeight - list.scrollTop - list.clientHeight < list.clientHeight * 2;
+function columnCount(list) {
+  const tracks = getComputedStyle(list).gridTemplateColumns;
+  return tracks === 'none' ? 1 : Math.max(1, tracks.split(' ').filter(Boolean).length);
 }
 
-// The next slice waits for a frame to be drawn, so the window draws and answers in between.
-function scheduleNextSlice() {
-  if (pendingSliceFrame) return;
-  pendingSliceFrame = requestAnimationFrame(() => {
-    pendingSliceFrame = 0;
-    attachNextSlice();
-  });
+const rowGap = (list) => parseFloat(getComputedStyle(list).rowGap) || 0;
+
+// The height of a closed card and the row gap, from the cards attached now.
+function measureRowPitch(list) {
+  let closedHeight = Infinity;
+  for (const card of list.children) {
+    if (!card.querySelector('.is-open')) closedHeight = Math.min(closedHeight, card.offsetHeight);
+  }
+  if (closedHeight > 0 && closedHeight !== Infinity) {
+    cardWindow.rowPitch = closedHeight + rowGap(list);
+  }
 }
 
-function attachNextSlice() {
-  const list = document.getElementById('list');
-  if (!pendingCards || !list) return;
-  const { accounts, next } = pendingCards;
-  const end = Math.min(next + SLICE_SIZE, accounts.length);
+// Offsets below are in the list's content: 0 is where the first row of the whole list starts,
+// below the list's own top padding.
+const ownPaddingTop = (list) => parseFloat(getComputedStyle(list).paddingTop);
+const visibleOffset = (list) => list.scrollTop - ownPaddingTop(list);
+
+// Where offset 0 is on screen now.
+const contentTop = (list) => list.getBoundingClientRect().top + list.clientTop - visibleOffset(list);
+
+// The card that starts the row at `offset`, and how far into that row `offset` is. Inside the
+// attached cards this is read from their boxes; above and below them, from rows of closed cards.
+function rowAtOffset(list, offset) {
+  const { start, end, columns, rowPitch, rowsAboveHeight } = cardWindow;
+  const lastRowStart = Math.floor((cardWindow.accounts.length - 1) / columns) * columns;
+  const estimated = (base, baseOffset) => {
+    const rows = Math.max(0, Math.floor((offset - baseOffset) / rowPitch));
+    const position = Math.min(base + rows * columns, lastRowStart);
+    return { position, within: offset - baseOffset - ((position - base) / columns) * rowPitch };
+  };
+  if (start === end || offset < rowsAboveHeight) return estimated(0, 0);
+  const top = contentTop(list);
+  const gap = rowGap(list);
+  const cards = list.children;
+  let nextRowTop = rowsAboveHeight;
+  for (let index = 0; index < cards.length; index += columns) {
+    const rowTop = cards[index].getBoundingClientRect().top - top;
+    let rowBottom = rowTop;
+    for (const card of Array.prototype.slice.call(cards, index, index + columns)) {
+      rowBottom = Math.max(rowBottom, card.getBoundingClientRect().bottom - top);
+    }
+    nextRowTop = rowBottom + gap;
+    if (offset < nextRowTop) return { position: start + index, within: offset - rowTop };
+  }
+  return estimated(end, nextRowTop);
+}
+
+function buildWindowCards(from, to) {
   const cards = document.createDocumentFragment();
-  for (let position = next; position < end; position++) {
-    const card = buildCard(accounts[position], position);
-    if (next > 0) card.classList.remove('fade-in');
+  for (let position = from; position < to; position++) {
+    const record = cardWindow.accounts[position];
+    const card = buildCard(record, position);
+    if (!cardWindow.fadeIn) card.classList.remove('fade-in');
+    if (openCards.has(position)) {
+      const wrap = card.querySelector(`[id="wrap-${position}"]`);
+      wrap.firstChild.append(buildCardBody(record, position));
+      showCardOpen(wrap, card.querySelector(`[id="arrow-${position}"]`), true);
+    }
     cards.append(card);
   }
-  list.append(cards);
-  pendingCards = end < accounts.length ? { accounts, next: end } : null;
-  if (pendingCards && nearEndOfAttachedCards(list)) scheduleNextSlice();
+  return cards;
 }
 
-function onListScroll(event) {
-  if (pendingCards && nearEndOfAttachedCards(event.currentTarget)) scheduleNextSlice();
+// Attaches the cards of [start, end), keeping those already attached in that range as they are.
+function attachCards(list, start, end) {
+  const keptFrom = Math.max(start, cardWindow.start);
+  const keptTo = Math.min(end, cardWindow.end);
+  if (keptFrom >= keptTo) {
+    list.replaceChildren(buildWindowCards(start, end));
+  } else {
+    for (const card of Array.from(list.children)) {
+      const position = positionOfCard(card);
+      if (position < start || position >= end) card.remove();
+    }
+    list.prepend(buildWindowCards(start, keptFrom));
+    list.append(buildWindowCards(keptTo, end));
+  }
+  cardWindow.start = start;
+  cardWindow.end = end;
+}
+
+function setDetachedRows(list, above, below) {
+  const { rowPitch } = cardWindow;
+  const gap = rowGap(list);
+  cardWindow.rowsAboveHeight = above * rowPitch;
+  for (const [name, rows] of [['rowsAbove', above], ['rowsBelow', below]]) {
+    if (rows > 0) list.dataset[name] = '';
+    else delete list.dataset[name];
+  }
+  list.style.setProperty('--rows-above', `${Math.max(0, above * rowPitch - gap)}px`);
+  list.style.setProperty('--rows-below', `${Math.max(0, below * rowPitch - gap)}px`);
+}
+
+// Moves the window when the rows on screen, and half a screen around them, are not all attached.
+// The window then reaches a whole screen above and below, and the row at the top of the screen
+// stays where it was. Returns whether anything moved.
+function moveCardWindow(list) {
+  const { accounts, rowPitch } = cardWindow;
+  const columns = columnCount(list);
+  const screenRows = Math.ceil(list.clientHeight / rowPitch) + 1;
+  const margin = Math.ceil(screenRows / 2);
+  const { position, within } = rowAtOffset(list, visibleOffset(list));
+  const firstRow = Math.floor(position / columns);
+  const rows = Math.ceil(accounts.length / columns);
+  const covered =
+    columns === cardWindow.columns &&
+    cardWindow.start % columns === 0 &&
+    cardWindow.start <= Math.max(0, firstRow - margin) * columns &&
+    cardWindow.end >= Math.min(accounts.length, (firstRow + screenRows + margin) * columns);
+  if (covered) return false;
+
+  const startRow = Math.max(0, firstRow - screenRows);
+  const endRow = Math.min(rows, firstRow + 2 * screenRows);
+  attachCards(list, startRow * columns, Math.min(accounts.length, endRow * columns));
+  cardWindow.columns = columns;
+  cardWindow.rowsAboveHeight = startRow * rowPitch;
+  setDetachedRows(list, startRow, rows - endRow);
+  const anchor = list.children[(firstRow - startRow) * columns];
+  const anchorOffset = anchor.getBoundingClientRect().top - contentTop(list);
+  list.scrollTop = anchorOffset + within + ownPaddingTop(list);
+  return true;
+}
+
+function fitCardWindow() {
+  cardWindow.frame = 0;
+  const list = document.getElementById('list');
+  if (!list || isDragging || cardWindow.accounts.length === 0) return;
+  // A move may measure the closed height anew, which may call for one more move.
+  for (let moves = 0; moves < 3; moves++) {
+    if (list.children.length > 0) measureRowPitch(list);
+    if (!moveCardWindow(list)) break;
+  }
+  cardWindow.fadeIn = false;
+}
+
+// Scrolling and resizing move the window once per frame, before it is drawn.
+function scheduleCardWindowFit() {
+  if (!cardWindow.frame) cardWindow.frame = requestAnimationFrame(fitCardWindow);
 }
 
 function renderList() {
@@ -479,18 +602,26 @@ function renderList() {
   const empty = document.getElementById('empty');
   if (!list) return;
   const accounts = readAccounts();
-  cancelAnimationFrame(pendingSliceFrame);
-  pendingSliceFrame = 0;
-  pendingCards = null;
+  cancelAnimationFrame(cardWindow.frame);
   list.replaceChildren();
+  openCards.clear();
+  Object.assign(cardWindow, { accounts, start: 0, end: 0 });
   if (accounts.length === 0) {
+    setDetachedRows(list, 0, 0);
     empty?.classList.remove('hidden');
     return;
   }
   empty?.classList.add('hidden');
   drawCardIconTemplates();
-  pendingCards = { accounts, next: 0 };
-  attachNextSlice();
+  cardWindow.fadeIn = true;
+  fitCardWindow();
+}
+
+function showCardOpen(wrap, arrow, opening) {
+  wrap.classList.toggle('is-open', opening);
+  wrap.style.gridTemplateRows = opening ? '1fr' : '0fr';
+  wrap.style.opacity = opening ? '1' : '0';
+  arrow.style.transform = opening ? 'rotate(180deg)' : 'rotate(0deg)';
 }
 
 window.toggleCard = (position) => {
@@ -507,10 +638,9 @@ window.toggleCard = (position) => {
     }
     wrap.firstChild.append(buildCardBody(record, position));
   }
-  wrap.classList.toggle('is-open', opening);
-  wrap.style.gridTemplateRows = opening ? '1fr' : '0fr';
-  wrap.style.opacity = opening ? '1' : '0';
-  arrow.style.transform = opening ? 'rotate(180deg)' : 'rotate(0deg)';
+  if (opening) openCards.add(position);
+  else openCards.delete(position);
+  showCardOpen(wrap, arrow, opening);
 };
 
 window.togglePass = (event, position) => {
@@ -558,7 +688,7 @@ function onDragMove(event) {
   const target = document.elementFromPoint(event.clientX, event.clientY)?.closest('.list-card');
   if (!target || target === draggedCard) return;
   const list = document.getElementById('list');
-  const targetPosition = Array.prototype.indexOf.call(list.children, target);
+  const targetPosition = cardWindow.start + Array.prototype.indexOf.call(list.children, target);
   const topBefore = target.getBoundingClientRect().top;
   if (draggedPosition < targetPosition) target.after(draggedCard);
   else target.before(draggedCard);
@@ -574,17 +704,24 @@ function onDragMove(event) {
 
 const CARD_PART_PREFIXES = ['wrap-', 'body-', 'arrow-', 'pass-text-', 'pass-icon-'];
 
-function renumberCards(cards) {
-  cards.forEach((card, position) => {
+// Gives the attached cards, in their order on screen, the positions from `first` on; an opened
+// card stays open at its new position.
+function renumberCards(cards, first) {
+  cards.forEach((card, index) => {
+    const position = first + index;
     const oldPosition = card.id.slice('card-'.length);
     for (const prefix of CARD_PART_PREFIXES) {
       const part = card.querySelector(`[id="${prefix}${oldPosition}"]`);
       if (part) part.id = `${prefix}${position}`;
     }
     card.id = `card-${position}`;
+    if (card.querySelector('.is-open')) openCards.add(position);
+    else openCards.delete(position);
   });
 }
 
+// The new order is the attached cards in their order on screen, between the records before and
+// after the window, which a drag does not move.
 async function onDragRelease() {
   isDragging = false;
   window.removeEventListener('mousemove', onDragMove);
@@ -596,16 +733,19 @@ async function onDragRelease() {
 
   const accounts = readAccounts();
   const cards = Array.from(document.getElementById('list').children);
-  const reordered = cards.map((each) => accounts[Number(each.id.slice('card-'.length))]);
-  if (reordered.includes(undefined)) {
+  const first = cardWindow.start;
+  const moved = cards.map((each) => accounts[positionOfCard(each)]);
+  if (moved.includes(undefined) || first + cards.length > accounts.length) {
     console.error(TEXT.missingRecord);
     renderList();
     return;
   }
-  reordered.push(...accounts.slice(cards.length));
+  const reordered = [...accounts.slice(0, first), ...moved, ...accounts.slice(first + cards.length)];
   writeAccounts(reordered);
   // Renumbered before the mirror wait, so no card control can address a record another card shows.
-  renumberCards(cards);
+  renumberCards(cards, first);
+  cardWindow.accounts = reordered;
+  scheduleCardWindowFit();
   await saveToDocuments(reordered);
   console.log(TEXT.dragSynced);
 }
@@ -1006,7 +1146,8 @@ byId('btnConfirmDelete')?.addEventListener('click', confirmDelete);
 byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));
 byId('btnDismissNotice')?.addEventListener('click', dismissNotice);
 byId('fPass')?.addEventListener('input', clearPassError);
-byId('list')?.addEventListener('scroll', onListScroll, { passive: true });
+byId('list')?.addEventListener('scroll', scheduleCardWindowFit, { passive: true });
+if (byId('list')) new ResizeObserver(scheduleCardWindowFit).observe(byId('list'));
 
 window.addEventListener('click', (event) => {
   const target = event.target;
