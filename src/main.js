@@ -444,6 +444,7 @@ const cardWindow = {
   start: 0, // position of the first attached card
   end: 0, // position after the last attached card
   columns: 1,
+  topPosition: 0, // the first card of the row at the top of the screen
   rowsAboveHeight: 0, // the height the detached rows above take, gaps included
   rowPitch: DEFAULT_ROW_PITCH, // the height of a row of closed cards and the gap below it
   fadeIn: false, // cards attached by a render fade in; those attached while scrolling do not
@@ -558,7 +559,13 @@ function moveCardWindow(list) {
   const columns = columnCount(list);
   const screenRows = Math.ceil(list.clientHeight / rowPitch) + 1;
   const margin = Math.ceil(screenRows / 2);
-  const { position, within } = rowAtOffset(list, visibleOffset(list));
+  // A new column count moves every card on screen: the card that headed the screen before heads
+  // it again.
+  const columnsChanged = columns !== cardWindow.columns && cardWindow.start !== cardWindow.end;
+  const { position, within } = columnsChanged
+    ? { position: cardWindow.topPosition, within: 0 }
+    : rowAtOffset(list, visibleOffset(list));
+  cardWindow.topPosition = position;
   const firstRow = Math.floor(position / columns);
   const rows = Math.ceil(accounts.length / columns);
   const covered =
@@ -572,7 +579,6 @@ function moveCardWindow(list) {
   const endRow = Math.min(rows, firstRow + 2 * screenRows);
   attachCards(list, startRow * columns, Math.min(accounts.length, endRow * columns));
   cardWindow.columns = columns;
-  cardWindow.rowsAboveHeight = startRow * rowPitch;
   setDetachedRows(list, startRow, rows - endRow);
   const anchor = list.children[(firstRow - startRow) * columns];
   const anchorOffset = anchor.getBoundingClientRect().top - contentTop(list);

@@ -55,6 +55,11 @@ export async function pressButton() {
   await xdotool('click', '1');
 }
 
+// Turns the mouse wheel under the pointer by `clicks` notches, down for a positive count.
+export async function turnWheel(clicks) {
+  await xdotool('click', '--repeat', Math.abs(clicks), '--delay', 30, clicks > 0 ? '5' : '4');
+}
+
 export async function clickAt(x, y) {
   await moveTo(x, y);
   await pressButton();

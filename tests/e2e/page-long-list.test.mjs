@@ -1,0 +1,171 @@
+// A long account list: only the cards around the screen are attached, yet scrolling, the card
+// controls, dragging and editing behave as they do with every card attached.
+import { after, before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { click, findElement, isShown, quitApp, runScript, startApp } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
+import { waitFor } from './support/wait.mjs';
+import * as x11 from './support/x11.mjs';
+import { buildScramblingKey, dragGrip, fillAndSave, openCard, scramble, startWith, storedAccounts, waitForMirror } from './page-helpers.mjs';
+
+const key = buildScramblingKey();
+const COUNT = 1200;
+const records = Array.from({ length: COUNT }, (_, i) => ({
+  service: `service ${i}`,
+  id: `user${i}@example.com`,
+  pass: scramble(`pw${i}`, key),
+  memo: `memo ${i}`,
+}));
+
+// The attached cards, the grid's column count, the cards on screen and whether they fill it.
+const windowState = (app) =>
+  runScript(
+    app,
+    `const list = document.getElementById('list');
+     const screen = list.getBoundingClientRect();
+     const cards = [...list.children];
+     const shown = cards.filter((card) => {
+       const box = card.getBoundingClientRect();
+       return box.bottom > screen.top && box.top < screen.bottom;
+     });
+     const rowGap = parseFloat(getComputedStyle(list).rowGap);
+     const atEnd = list.scrollTop + list.clientHeight >= list.scrollHeight - 1;
+     return {
+       positions: cards.map((card) => Number(card.id.slice(5))),
+       titles: cards.map((card) => card.querySelector('.truncate').textContent),
+       columns: getComputedStyle(list).gridTemplateColumns.split(' ').length,
+       shown: shown.map((card) => Number(card.id.slice(5))),
+       filled: shown.length > 0
+         && shown[0].getBoundingClientRect().top <= Math.max(screen.top, screen.top + list.scrollTop) + rowGap
+         && (atEnd || shown.at(-1).getBoundingClientRect().bottom >= screen.bottom - rowGap),
+     };`,
+  );
+
+const scrollListTo = (app, fraction) =>
+  runScript(app, `const list = document.getElementById('list'); list.scrollTop = (list.scrollHeight - list.clientHeight) * ${fraction};`);
+
+// Waits until the attached cards run in order without a hole, start on a row boundary and show
+// their own records, and the cards on screen fill it. Returns that state.
+async function settledWindow(app, condition = () => true, message = 'the cards around the screen') {
+  return waitFor(
+    async () => {
+      const state = await windowState(app);
+      const consecutive = state.positions.every((position, i) => position === state.positions[0] + i);
+      const ownRecords = state.titles.every((title, i) => title === records[state.positions[i]].service);
+      return consecutive && ownRecords && state.positions[0] % state.columns === 0 && state.filled && condition(state) && state;
+    },
+    { message },
+  );
+}
+
+describe('a long account list', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+  beforeEach(async () => {
+    await startWith(app, records);
+  });
+
+  test('only the cards around the screen are attached, and the last record is reached by scrolling', async () => {
+    const first = await settledWindow(app);
+    assert.equal(first.positions[0], 0);
+    assert.ok(first.positions.length < 200, `${first.positions.length} cards attached`);
+
+    await scrollListTo(app, 1);
+    const last = await settledWindow(app, (state) => state.shown.includes(COUNT - 1), 'the last card on screen');
+    assert.ok(last.positions.length < 200, `${last.positions.length} cards attached`);
+    await click(app, `#card-${COUNT - 1} .icon-edit`);
+    await waitFor(() => isShown(app, '#modal'), { message: 'the form in edit mode' });
+    assert.deepEqual(await runScript(app, 'return [fService.value, fId.value, fPass.value, fMemo.value]'), [
+      `service ${COUNT - 1}`,
+      `user${COUNT - 1}@example.com`,
+      `pw${COUNT - 1}`,
+      `memo ${COUNT - 1}`,
+    ]);
+    await runScript(app, 'closeModal()');
+  });
+
+  test('the mouse wheel moves the attached cards along, and a narrower window keeps them on row boundaries', async () => {
+    const rect = await findElement(app, '#list').getRect();
+    const origin = await x11.windowGeometry(app.windowId);
+    const innerHeight = await runScript(app, 'return window.innerHeight');
+    await x11.focusWindow(app.windowId);
+    await x11.moveTo(origin.x + rect.x + rect.width / 2, origin.y + origin.height - innerHeight + rect.y + rect.height / 2);
+    const scrolled = await waitFor(
+      async () => {
+        await x11.turnWheel(10);
+        const state = await windowState(app);
+        return state.positions[0] > 0 && state;
+      },
+      { timeout: 60000, message: 'the first cards to be detached by wheel scrolling' },
+    );
+    assert.ok(scrolled.positions[0] > 0);
+    // The wheel scrolls smoothly: the list keeps moving for a moment after the last notch.
+    let lastScrollTop = -1;
+    await waitFor(
+      async () => {
+        const scrollTop = await runScript(app, 'return document.getElementById("list").scrollTop');
+        const still = scrollTop === lastScrollTop;
+        lastScrollTop = scrollTop;
+        return still;
+      },
+      { interval: 300, message: 'the list to stop scrolling' },
+    );
+    const shownBefore = (await settledWindow(app)).shown;
+
+    await x11.resizeWindow(app.windowId, 500, 600);
+    // The card that headed the screen heads it again, give or take the row it shares.
+    await settledWindow(
+      app,
+      (state) => state.columns === 1 && Math.abs(state.shown[0] - shownBefore[0]) < 2,
+      `card ${shownBefore[0]} at the top of one column`,
+    );
+    await x11.resizeWindow(app.windowId, 800, 600);
+    await settledWindow(app, (state) => state.columns === 2, 'two columns again');
+  });
+
+  test('a drag far down the list moves one record and leaves every other in order', async () => {
+    await scrollListTo(app, 0.5);
+    const { shown } = await settledWindow(app, (state) => state.positions[0] > 0, 'the middle of the list');
+    // The second row: the first may be cut by the list's top edge.
+    const [from, to] = [shown[2], shown[2] + 4];
+    await dragGrip(app, `#card-${from}`, `#card-${to}`);
+    const expected = [...records.slice(0, from), ...records.slice(from + 1, to + 1), records[from], ...records.slice(to + 1)];
+    await waitForMirror(app, expected);
+    assert.deepEqual(await storedAccounts(app), expected);
+    assert.equal(await runScript(app, `return document.querySelector('#card-${to} .truncate').textContent`), records[from].service);
+  });
+
+  test('an opened card is still open after scrolling far away and back, and an edit keeps the place in the list', async () => {
+    await scrollListTo(app, 0.5);
+    const { shown } = await settledWindow(app, (state) => state.positions[0] > 0, 'the middle of the list');
+    const position = shown[2];
+    await openCard(app, position);
+    const middle = await runScript(app, 'return document.getElementById("list").scrollTop');
+
+    await scrollListTo(app, 0);
+    await settledWindow(app, (state) => !state.positions.includes(position), `card ${position} detached`);
+    await runScript(app, `document.getElementById('list').scrollTop = ${middle}`);
+    await settledWindow(app, (state) => state.shown.includes(position), `card ${position} back on screen`);
+    assert.equal(await runScript(app, `return document.getElementById('wrap-${position}').classList.contains('is-open')`), true);
+    assert.equal(await runScript(app, `return document.getElementById('body-${position}').textContent.includes('memo ${position}')`), true);
+
+    await click(app, `#card-${position} .icon-edit`);
+    await waitFor(() => isShown(app, '#modal'), { message: 'the form in edit mode' });
+    await fillAndSave(app, { service: 'renamed' });
+    const expected = records.map((each, i) => (i === position ? { ...each, service: 'renamed' } : each));
+    await waitForMirror(app, expected);
+    await waitFor(
+      () => runScript(app, `const card = document.getElementById('card-${position}'); return card?.querySelector('.truncate').textContent === 'renamed'
+        && card.getBoundingClientRect().top >= list.getBoundingClientRect().top - card.offsetHeight
+        && card.getBoundingClientRect().bottom <= list.getBoundingClientRect().bottom + card.offsetHeight`),
+      { message: `the renamed card ${position} still on screen` },
+    );
+  });
+});
