@@ -4,19 +4,13 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { setTimeout as pause } from 'node:timers/promises';
 
 import { quitApp, restartApp, runScript, startApp } from './support/app.mjs';
 import { bridgeCall } from './support/bridge-calls.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { stopAnsweringDialogs } from './support/dialog-answers.mjs';
-import { dialogWindowsOf } from './support/native-windows.mjs';
+import { answerFileChooser } from './support/file-chooser.mjs';
 import { waitFor } from './support/wait.mjs';
-import * as x11 from './support/x11.mjs';
-
-// GTK's location entry needs a moment to open after Ctrl+L and to take the typed path; nothing
-// in the page or on the X server shows when it is ready, so these two pauses are fixed.
-const chooserSettleMs = 300;
 
 describe('the real open dialog', () => {
   let app;
@@ -46,14 +40,7 @@ describe('the real open dialog', () => {
        hostBridge.dialog.open({ multiple: false, filters: [{ name: 'CSV', extensions: ['csv'] }] })
          .then((path) => (window.__answer = path), (failure) => (window.__answer = 'failed: ' + failure));`,
     );
-    const chooser = await waitFor(async () => (await dialogWindowsOf(app.pid))[0], {
-      message: 'the file chooser to show',
-    });
-    await x11.pressKeys(chooser, 'ctrl+l');
-    await pause(chooserSettleMs);
-    await x11.typeText(chooser, picked);
-    await pause(chooserSettleMs);
-    await x11.pressKeys(chooser, 'Return');
+    await answerFileChooser(app.pid, picked);
     await waitFor(() => runScript(app, 'return window.__answer !== undefined'), { message: 'the dialog to answer' });
     assert.equal(await runScript(app, 'return window.__answer'), picked);
     assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.readTextFile(arguments[0])', picked), {

@@ -4,30 +4,13 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { setTimeout as pause } from 'node:timers/promises';
 
 import { click, isShown, quitApp, startApp } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { stopAnsweringDialogs } from './support/dialog-answers.mjs';
-import { dialogWindowsOf } from './support/native-windows.mjs';
+import { answerFileChooser } from './support/file-chooser.mjs';
 import { waitFor } from './support/wait.mjs';
-import * as x11 from './support/x11.mjs';
 import { buildScramblingKey, messages, recordMessages, scramble, startWith, storedAccounts, waitForMessage } from './page-helpers.mjs';
-
-// GTK's location entry needs a moment to open after Ctrl+L and to take the typed path; nothing
-// in the page or on the X server shows when it is ready, so these two pauses are fixed.
-const chooserSettleMs = 300;
-
-async function answerChooser(app, path) {
-  const chooser = await waitFor(async () => (await dialogWindowsOf(app.pid))[0], { message: 'the file chooser to show' });
-  await x11.pressKeys(chooser, 'ctrl+l');
-  await pause(chooserSettleMs);
-  await x11.pressKeys(chooser, 'ctrl+a');
-  await x11.typeText(chooser, path);
-  await pause(chooserSettleMs);
-  await x11.pressKeys(chooser, 'Return');
-  await waitFor(async () => (await dialogWindowsOf(app.pid)).length === 0, { message: 'the file chooser to close' });
-}
 
 async function fromSettings(app, action) {
   await click(app, 'button[title="設定"]');
@@ -61,7 +44,7 @@ describe('CSV through the real file choosers', () => {
     const file = join(folder, 'backup.csv');
 
     await fromSettings(app, 'exportData');
-    await answerChooser(app, file);
+    await answerFileChooser(app.pid, file);
     await waitForMessage(app, /^alert エクスポートが完了しました$/);
     assert.equal(
       readFileSync(file, 'utf8'),
@@ -75,7 +58,7 @@ describe('CSV through the real file choosers', () => {
     await startWith(app, null);
     await recordMessages(app);
     await fromSettings(app, 'importData');
-    await answerChooser(app, file);
+    await answerFileChooser(app.pid, file);
     await waitForMessage(app, /^alert インポートが完了しました$/);
     assert.deepEqual(await storedAccounts(app), list);
     assert.deepEqual((await messages(app)).filter((line) => line.startsWith('alert')), ['alert インポートが完了しました']);
