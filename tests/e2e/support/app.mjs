@@ -163,15 +163,19 @@ export async function click(app, selector) {
   const element = findElement(app, selector);
   const rect = await settledRect(app, selector);
   const origin = await webViewOrigin(app);
+  const [x, y] = [origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2];
   await x11.focusWindow(app.windowId);
-  await x11.moveTo(origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2);
-  await waitFor(() => app.driver.executeScript('return arguments[0].matches(":hover")', element), {
-    timeout: 3000,
-    message: `the pointer over ${selector}`,
-  }).catch(() => {
-    // An element under another one (an overlay) never reports the hover; the press goes where
-    // the user's would.
-  });
+  // A motion now and then never reaches the page; the pointer then moves off by a pixel and back.
+  for (const offset of [0, 1, 0]) {
+    await x11.moveTo(x + offset, y);
+    const hovered = await waitFor(() => app.driver.executeScript('return arguments[0].matches(":hover")', element), {
+      timeout: 1500,
+      message: `the pointer over ${selector}`,
+    }).catch(() => false);
+    // An element under another one (an overlay) never reports the hover; the press then goes
+    // where the user's would.
+    if (hovered) break;
+  }
   await x11.pressButton();
 }
 
