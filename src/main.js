@@ -432,8 +432,8 @@ function buildCardBody(record, position) {
 }
 
 // A long list keeps only the cards near the part of the list on screen attached. The rows above
-// and below them stand in as extra padding of the list (`--rows-above`, `--rows-below`), at the
-// height of a row of closed cards. Styling and laying out thousands of cards nobody looks at would
+// and below them are stood in for by the list's `::before` and `::after`, full-width grid items as
+// tall as those rows would be with every card closed (`--rows-above`, `--rows-below`). Styling and laying out thousands of cards nobody looks at would
 // keep the window from answering for seconds, since every attached card adds to the cost of each
 // later change. Attached cards keep their position in the whole list in their ids, so every
 // control, the drag and the form address records exactly as they would with every card attached.
@@ -611,7 +611,7 @@ function renderList() {
   cancelAnimationFrame(cardWindow.frame);
   list.replaceChildren();
   openCards.clear();
-  Object.assign(cardWindow, { accounts, start: 0, end: 0 });
+  Object.assign(cardWindow, { accounts, start: 0, end: 0, frame: 0 });
   if (accounts.length === 0) {
     setDetachedRows(list, 0, 0);
     empty?.classList.remove('hidden');
