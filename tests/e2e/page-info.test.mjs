@@ -2,7 +2,7 @@
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, clickUntil, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
+import { click, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
@@ -41,7 +41,8 @@ describe('information panels and footer', () => {
     assert.match(text, /第1条（免責事項）.*開発者（Tarnwick）.*第2条（データの管理）.*第3条（禁止事項）本アプリの逆コンパイル、不正な改造を禁じます。/s);
     assert.ok(await runScript(app, 'infoBody.scrollTop = infoBody.scrollHeight; return infoBody.scrollTop > 0'), 'the terms scroll');
 
-    await clickUntil(app, '#infoModal button', async () => !(await isShown(app, '#infoModal')), 'the terms to close');
+    await click(app, '#infoModal button');
+    await waitFor(async () => !(await isShown(app, '#infoModal')), { message: 'the terms to close' });
     assert.equal(await isShown(app, '#settingsModal'), true);
     await click(app, '#settingsModal button[onclick="showAppInfo()"]');
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the licence panel' });

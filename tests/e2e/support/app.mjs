@@ -176,20 +176,24 @@ export async function click(app, selector) {
     // where the user's would.
     if (hovered) break;
   }
-  await x11.pressButton();
+  await pressUntilSeen(app);
 }
 
-// A real click, repeated up to three times until `done` holds. On a loaded X server a click now
-// and then never reaches the window; the next try comes only after the effect has had time to
-// show, so a click that did land is never followed by a second one.
-export async function clickUntil(app, selector, done, message) {
+// Presses the button where the pointer is, again if the page saw no press at all: on a loaded X
+// server a press now and then never reaches the web view. A press the page did see is never
+// repeated, so no click takes effect twice; a page that reloaded counts as having seen it.
+async function pressUntilSeen(app) {
   for (let attempt = 1; ; attempt++) {
-    await click(app, selector);
-    try {
-      return await waitFor(done, { timeout: 3000, message });
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
+    await app.driver.executeScript(
+      `window.__pressSeen = false;
+       addEventListener('pointerdown', () => { window.__pressSeen = true; }, { capture: true, once: true });`,
+    );
+    await x11.pressButton();
+    const seen = await waitFor(() => app.driver.executeScript('return window.__pressSeen !== false'), {
+      timeout: 2000,
+      message: 'the page to see the press',
+    }).catch(() => false);
+    if (seen || attempt === 3) return;
   }
 }
 
@@ -197,7 +201,8 @@ export async function clickUntil(app, selector, done, message) {
 export async function clickPagePoint(app, x, y) {
   const origin = await webViewOrigin(app);
   await x11.focusWindow(app.windowId);
-  await x11.clickAt(origin.x + x, origin.y + y);
+  await x11.moveTo(origin.x + x, origin.y + y);
+  await pressUntilSeen(app);
 }
 
 export function pressKeys(app, ...keys) {

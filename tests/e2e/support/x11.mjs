@@ -60,11 +60,6 @@ export async function turnWheel(clicks) {
   await xdotool('click', '--repeat', Math.abs(clicks), '--delay', 30, clicks > 0 ? '5' : '4');
 }
 
-export async function clickAt(x, y) {
-  await moveTo(x, y);
-  await pressButton();
-}
-
 export async function pressKeys(windowId, ...keys) {
   await focusWindow(windowId);
   await xdotool('key', '--clearmodifiers', ...keys);
