@@ -176,22 +176,26 @@ export async function click(app, selector) {
     // where the user's would.
     if (hovered) break;
   }
-  await pressUntilSeen(app);
+  await pressUntilClicked(app);
 }
 
-// Presses the button where the pointer is, again if the page saw no press at all: on a loaded X
-// server a press now and then never reaches the web view. A press the page did see is never
-// repeated, so no click takes effect twice; a page that reloaded counts as having seen it.
-async function pressUntilSeen(app) {
+// Clicks where the pointer is, again if the page saw no click: on a loaded X server a press or
+// its release now and then never reaches the web view. A click the page did see is never
+// repeated, so none takes effect twice; a page that reloaded counts as having seen it. Just after
+// start-up a click can take a second or two to arrive, so the wait for it is generous: a second
+// press after a late click would land on whatever the first one opened. (A press
+// without its click does nothing in this page: its controls act on the click, and only a card
+// grip acts on the press; tests drag grips with their own pointer steps.)
+async function pressUntilClicked(app) {
   for (let attempt = 1; ; attempt++) {
     await app.driver.executeScript(
-      `window.__pressSeen = false;
-       addEventListener('pointerdown', () => { window.__pressSeen = true; }, { capture: true, once: true });`,
+      `window.__clickSeen = false;
+       addEventListener('click', () => { window.__clickSeen = true; }, { capture: true, once: true });`,
     );
     await x11.pressButton();
-    const seen = await waitFor(() => app.driver.executeScript('return window.__pressSeen !== false'), {
-      timeout: 2000,
-      message: 'the page to see the press',
+    const seen = await waitFor(() => app.driver.executeScript('return window.__clickSeen !== false'), {
+      timeout: 5000,
+      message: 'the page to see the click',
     }).catch(() => false);
     if (seen || attempt === 3) return;
   }
@@ -202,7 +206,7 @@ export async function clickPagePoint(app, x, y) {
   const origin = await webViewOrigin(app);
   await x11.focusWindow(app.windowId);
   await x11.moveTo(origin.x + x, origin.y + y);
-  await pressUntilSeen(app);
+  await pressUntilClicked(app);
 }
 
 export function pressKeys(app, ...keys) {
