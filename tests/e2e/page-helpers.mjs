@@ -3,7 +3,7 @@
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 
-import { click, findElement, isShown, requireBinary, runScript } from './support/app.mjs';
+import { click, findElement, isShown, requireBinary, runScript, webViewOrigin } from './support/app.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
@@ -159,12 +159,6 @@ export async function addEntry(app, fields) {
 export async function waitForMirror(app, list) {
   const expected = JSON.stringify(list, null, 2);
   await waitFor(() => readMirror(app) === expected, { message: `passwords.json to hold ${expected}` });
-}
-
-async function webViewOrigin(app) {
-  const geometry = await x11.windowGeometry(app.windowId);
-  const innerHeight = await runScript(app, 'return window.innerHeight');
-  return { x: geometry.x, y: geometry.y + geometry.height - innerHeight };
 }
 
 async function xdotool(...args) {

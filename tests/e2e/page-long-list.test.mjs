@@ -3,7 +3,7 @@
 import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, findElement, isShown, quitApp, runScript, startApp } from './support/app.mjs';
+import { click, findElement, isShown, quitApp, runScript, startApp, webViewOrigin } from './support/app.mjs';
 import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
@@ -93,10 +93,9 @@ describe('a long account list', () => {
 
   test('the mouse wheel moves the attached cards along, and a narrower window keeps them on row boundaries', async () => {
     const rect = await findElement(app, '#list').getRect();
-    const origin = await x11.windowGeometry(app.windowId);
-    const innerHeight = await runScript(app, 'return window.innerHeight');
+    const origin = await webViewOrigin(app);
     await x11.focusWindow(app.windowId);
-    await x11.moveTo(origin.x + rect.x + rect.width / 2, origin.y + origin.height - innerHeight + rect.y + rect.height / 2);
+    await x11.moveTo(origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2);
     const scrolled = await waitFor(
       async () => {
         await x11.turnWheel(10);

@@ -134,7 +134,8 @@ export async function isShown(app, selector) {
 }
 
 // Top-left of the web view on the screen: the window's origin plus the menu bar above the view.
-async function webViewOrigin(app) {
+// Where the web view's top-left corner is on the X screen (below the window's menu bar).
+export async function webViewOrigin(app) {
   const geometry = await x11.windowGeometry(app.windowId);
   const innerHeight = await runScript(app, 'return window.innerHeight');
   return { x: geometry.x, y: geometry.y + geometry.height - innerHeight };
