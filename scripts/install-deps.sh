@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev nlohmann-json3-dev libpcre2-dev libgtest-dev
   nodejs npm
-  webkit2gtk-driver xvfb xauth xdotool x11-utils xclip fonts-noto-cjk
+  webkit2gtk-driver xvfb xauth xdotool x11-utils xclip dbus-daemon fonts-noto-cjk
 )
 missing=()
 for package in "${packages[@]}"; do

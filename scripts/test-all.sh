@@ -13,5 +13,5 @@ ctest --test-dir build/test --output-on-failure --parallel "$(nproc)"
 # One application at a time: the tests share the X display and real input.
 concurrency=()
 node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' && concurrency=(--test-concurrency=1)
-QUILLBOX_BINARY="$PWD/build/test/quillbox" xvfb-run -a -s '-screen 0 1280x1024x24 -maxclients 512' \
+QUILLBOX_BINARY="$PWD/build/test/quillbox" dbus-run-session -- xvfb-run -a -s '-screen 0 1280x1024x24 -maxclients 512' \
   node --test "${concurrency[@]}" tests/e2e/*.test.mjs

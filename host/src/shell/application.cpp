@@ -21,6 +21,18 @@ namespace {
 
 constexpr auto network_process_exit_limit = std::chrono::seconds(5);
 
+// The name under which the application is unique on the session bus: a second start hands over to
+// the running instance, so two windows never write their own copies of the same stored list.
+// Builds with QUILLBOX_WEBDRIVER take another name from QUILLBOX_TEST_APPLICATION_ID, so end-to-end
+// tests can run applications side by side, or start one while the last one is still ending.
+std::string application_id() {
+#if QUILLBOX_WEBDRIVER
+  const char* test_id = g_getenv("QUILLBOX_TEST_APPLICATION_ID");
+  if (test_id != nullptr && g_application_id_is_valid(test_id)) return test_id;
+#endif
+  return std::string(identity::identifier);
+}
+
 class Shell {
  public:
   Shell(const core::AppBuilder& builder, const core::AppContext& context, ShellOptions options)
@@ -31,12 +43,11 @@ class Shell {
     if (auto initialised = m_builder.init_services(); !initialised) {
       return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});
     }
-    const std::string identifier(identity::identifier);
     // The name GTK shows for the application, e.g. as the title of a file chooser the page opens.
     g_set_application_name(std::string(identity::product_name).c_str());
-    // Not unique: every start is its own process, so a second start (or a test run beside a
-    // user's window) does not hand over to a running instance.
-    m_app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(identifier.c_str(), G_APPLICATION_NON_UNIQUE));
+    // Unique: a second start activates the running instance, whose window comes to the front, and
+    // ends with status 0. Without a session bus GLib runs every start on its own.
+    m_app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(application_id().c_str(), G_APPLICATION_DEFAULT_FLAGS));
     g_signal_connect(m_app.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(m_app.get(), "activate", G_CALLBACK(on_activate), this);
     const guint signal_sources[] = {

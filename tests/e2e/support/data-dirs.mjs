@@ -1,4 +1,5 @@
 // A fresh home and XDG folders per test, so no test sees another's stored data or the user's own.
+import { randomBytes } from 'node:crypto';
 import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -13,6 +14,10 @@ export function createDataDirs() {
     cache: join(root, 'cache'),
   };
   dirs.documents = join(dirs.home, 'Documents');
+  // The application is unique on the session bus; each set of folders gets a name of its own, so a
+  // test's application never hands over to another test's (or the user's) running one. A test of
+  // uniqueness itself deletes it to run under the shipped name.
+  dirs.applicationId = `com.tarnwick.quillbox.e2e_${randomBytes(6).toString('hex')}`;
   dirs.appData = join(dirs.data, 'com.tarnwick.quillbox');
   for (const dir of [dirs.home, dirs.data, dirs.config, dirs.cache, dirs.documents]) {
     mkdirSync(dir, { recursive: true });
@@ -29,6 +34,7 @@ export function environmentFor(dirs) {
     XDG_DATA_HOME: dirs.data,
     XDG_CONFIG_HOME: dirs.config,
     XDG_CACHE_HOME: dirs.cache,
+    ...(dirs.applicationId && { QUILLBOX_TEST_APPLICATION_ID: dirs.applicationId }),
     // GTK's GL renderer costs much more memory and start-up time than cairo under Xvfb.
     GSK_RENDERER: process.env.GSK_RENDERER ?? 'cairo',
   };

@@ -75,3 +75,21 @@ export async function windowIconSizes(windowId) {
   const result = await runToEnd('xprop', ['-id', windowId, '_NET_WM_ICON']);
   return [...result.stdout.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((match) => `${match[1]}x${match[2]}`);
 }
+
+// The X window that has the keyboard focus (decimal id, as xdotool names windows).
+export async function focusedWindow() {
+  return xdotool('getwindowfocus');
+}
+
+// The top-level windows from bottom to top (decimal ids). Xvfb runs no window manager, so
+// the application's windows are the root's own children and their order is the stacking order.
+export async function stackingOrder() {
+  const result = await runToEnd('xwininfo', ['-root', '-children']);
+  const ids = [];
+  for (const line of result.stdout.split('\n')) {
+    const match = /^\s+(0x[0-9a-f]+) /.exec(line);
+    if (match) ids.push(String(Number.parseInt(match[1], 16)));
+  }
+  // xwininfo lists the children from the top down.
+  return ids.reverse();
+}
