@@ -1,4 +1,5 @@
 import { scramblingKey, donationUrl } from './build-settings.js';
+import { hideOverlay, setFocusReplacement, showOverlay } from './overlay-focus.js';
 
 // ---------------------------------------------------------------------------
 // Texts the user sees, kept in one place.
@@ -347,6 +348,20 @@ function onCopyPassClick(event) {
 }
 function stopClick(event) {
   event.stopPropagation();
+}
+
+// A card control that opened an overlay may be gone when the overlay closes (the list was drawn
+// anew): the focus then goes to the same control of the card now at that position, or of the last
+// card when the list got shorter.
+function sameControlNow(lost) {
+  const card = lost?.closest?.('.list-card');
+  if (!card) return null;
+  const controlsOf = (each) => Array.from(each.querySelectorAll('button, [tabindex]'));
+  const index = controlsOf(card).indexOf(lost);
+  const cards = byId('list').children;
+  const now = document.getElementById(card.id) ??
+    (positionOfCard(card) >= cardWindow.accounts.length ? cards[cards.length - 1] : null);
+  return now ? controlsOf(now)[index] ?? null : null;
 }
 
 function cardControl(iconName, className, size, onClick) {
@@ -786,8 +801,8 @@ function resetEntryForm() {
   clearPassError();
 }
 
-window.openModal = () => byId('modal').classList.remove('hidden');
-window.closeModal = () => byId('modal').classList.add('hidden');
+window.openModal = () => showOverlay(byId('modal'));
+window.closeModal = () => hideOverlay(byId('modal'));
 
 window.startNewEntry = () => {
   resetEntryForm();
@@ -838,8 +853,9 @@ window.handleSubmit = async (event) => {
     editingRecord = null;
     await saveToDocuments(accounts);
     resetEntryForm();
-    window.closeModal();
+    // Drawn before the form closes, so the focus goes back to the card as it is drawn now.
     renderList();
+    window.closeModal();
   } finally {
     saveInProgress = false;
   }
@@ -877,11 +893,11 @@ window.deleteItem = (position) => {
   deletingIndex = position;
   deletingRecord = record;
   byId('delName').textContent = fieldText(record, 'service');
-  byId('delConfirm').classList.remove('hidden');
+  showOverlay(byId('delConfirm'));
 };
 
 window.closeDelete = () => {
-  byId('delConfirm').classList.add('hidden');
+  hideOverlay(byId('delConfirm'));
   deletingIndex = null;
   deletingRecord = null;
 };
@@ -897,8 +913,8 @@ async function confirmDelete() {
       writeAccounts(accounts);
       await saveToDocuments(accounts);
     }
-    window.closeDelete();
     renderList();
+    window.closeDelete();
   } finally {
     deleteInProgress = false;
   }
@@ -958,11 +974,11 @@ window.toggleTheme = async () => {
 
 window.openSettings = () => {
   const panel = byId('settingsModal');
-  panel.classList.remove('hidden');
+  showOverlay(panel);
   drawIcons(panel);
 };
 
-window.closeSettings = () => byId('settingsModal').classList.add('hidden');
+window.closeSettings = () => hideOverlay(byId('settingsModal'));
 
 // ---------------------------------------------------------------------------
 // CSV export and import
@@ -1117,11 +1133,11 @@ window.showAppInfo = (kind) => {
   const chosen = kind === 'terms' || kind === 'privacy' ? INFO_PANELS[kind] : INFO_PANELS.licence;
   title.textContent = chosen.title;
   body.replaceChildren(chosen.build());
-  panel.classList.remove('hidden');
+  showOverlay(panel);
   body.scrollTop = 0;
 };
 
-window.closeInfo = () => byId('infoModal').classList.add('hidden');
+window.closeInfo = () => hideOverlay(byId('infoModal'));
 
 window.openUrl = async (url) => {
   try {
@@ -1149,6 +1165,7 @@ const OVERLAY_CLOSERS = {
 };
 
 byId('btnConfirmDelete')?.addEventListener('click', confirmDelete);
+setFocusReplacement(sameControlNow);
 byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));
 byId('btnDismissNotice')?.addEventListener('click', dismissNotice);
 byId('fPass')?.addEventListener('input', clearPassError);
