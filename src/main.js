@@ -271,6 +271,16 @@ window.copyText = (text) => {
   showToast(TEXT.copied);
 };
 
+// A password goes through the host, which marks it secret for clipboard managers and takes it
+// off the clipboard again after a while; without the host the page's own clipboard does.
+function copySecret(text) {
+  const clipboard = window.hostBridge?.clipboard;
+  const copyInPage = () => navigator.clipboard?.writeText(text).catch(() => {});
+  if (clipboard) clipboard.writeSecretText(text).catch(copyInPage);
+  else copyInPage();
+  showToast(TEXT.copied);
+}
+
 // ---------------------------------------------------------------------------
 // Account card list
 // ---------------------------------------------------------------------------
@@ -344,7 +354,7 @@ function onCopyIdClick(event) {
 }
 function onCopyPassClick(event) {
   const record = readAccounts()[cardPosition(event.currentTarget)];
-  if (record) window.copyText(decryptPassword(fieldText(record, 'pass')));
+  if (record) copySecret(decryptPassword(fieldText(record, 'pass')));
 }
 function stopClick(event) {
   event.stopPropagation();

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,13 +21,9 @@
 #include "core/semver.hpp"
 #include "page_scripts.hpp"
 #include "page_table.hpp"
-#include "services/app_service.hpp"
-#include "services/dialog_service.hpp"
-#include "services/fs_service.hpp"
-#include "services/opener_service.hpp"
+#include "services/background.hpp"
 #include "services/path_operations.hpp"
-#include "services/path_service.hpp"
-#include "services/shell_service.hpp"
+#include "services/service_set.hpp"
 #include "shell/application.hpp"
 #include "shell/automation.hpp"
 #include "shell/bridge_channel.hpp"
@@ -35,6 +32,7 @@
 #include "shell/native_dialogs.hpp"
 #include "shell/png_decoder.hpp"
 #include "shell/scripted_dialogs.hpp"
+#include "shell/secret_clipboard.hpp"
 #include "shell/uri_launcher.hpp"
 
 namespace quillbox {
@@ -46,6 +44,9 @@ constexpr std::string_view context_failure_text = "the generated application con
 constexpr std::string_view build_failure_text = "error while running the application: ";
 constexpr std::string_view window_failure_text = "Failed to setup app: ";
 constexpr int startup_failure_status = 101;
+
+// How long a copied password stays on the clipboard.
+constexpr auto secret_clipboard_lifetime = std::chrono::seconds(30);
 
 constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
 constexpr const char* context_thread_name = "context-builder";
@@ -69,7 +70,10 @@ core::CommandHandler command_handler(core::Semver version) {
 
 // What the services act on; lives as long as the application runs.
 struct HostState {
+  explicit HostState(std::chrono::milliseconds clipboard_lifetime) : secret_clipboard(clipboard_lifetime) {}
+
   core::GrantedPaths granted_paths;
+  shell::SecretClipboard secret_clipboard;
   shell::NativeDialogs native_dialogs;
   std::unique_ptr<services::DialogPort> test_dialogs;
 };
@@ -82,29 +86,29 @@ services::DialogPort& dialogs_of(HostState& state) {
 #endif
 }
 
+services::ServicePageScripts page_scripts() {
+  return {.opener = std::string(generated::opener_page_script()),
+          .shell = std::string(generated::shell_page_script()),
+          .dialog = std::string(generated::dialog_page_script()),
+          .webview = std::string(generated::webview_page_script())};
+}
+
 core::AppBuilder build_application_builder(HostState& state) {
   core::AppBuilder builder;
-  builder.services.add(services::make_opener_service(std::string(generated::opener_page_script())));
-  builder.services.add(services::make_shell_service(shell::launch_uri, std::string(generated::shell_page_script())));
-  builder.services.add(services::make_dialog_service(dialogs_of(state), state.granted_paths,
-                                                     std::string(generated::dialog_page_script())));
-  builder.services.add(services::make_fs_service(state.granted_paths, services::directory_variables()));
+  services::add_host_services(
+      builder.services,
+      services::HostServicePorts{
+          .launch_uri = shell::launch_uri,
+          .dialogs = dialogs_of(state),
+          .granted_paths = state.granted_paths,
+          .directories = services::directory_variables(),
+          .write_secret_text = [&clipboard = state.secret_clipboard](const std::string& text) { clipboard.write(text); },
+      },
+      page_scripts());
   auto version = core::parse_semver(identity::version_text);
   if (!version) fail_startup(context_failure_text, version.error());
   builder.command_handler = command_handler(std::move(*version));
   return builder;
-}
-
-// The window shell's built-in services come after the host's own, so their page-side scripts do too.
-core::ServiceRegistry with_built_in_services(const core::ServiceRegistry& host_services, const core::AppContext& context) {
-  core::ServiceRegistry registry = host_services;
-  registry.add(services::make_path_service());
-  registry.add(core::ServiceEntry{.name = "webview",
-                                  .page_script = std::string(generated::webview_page_script()),
-                                  .operations = {},
-                                  .init = {}});
-  registry.add(services::make_app_service(context.package));
-  return registry;
 }
 
 struct ContextJob {
@@ -138,22 +142,31 @@ core::AppContext build_context() {
   return std::move(**job.result);
 }
 
+std::chrono::milliseconds clipboard_lifetime([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#if QUILLBOX_WEBDRIVER
+  if (const auto requested = shell::clipboard_clear_delay_requested(argc, argv)) return *requested;
+#endif
+  return secret_clipboard_lifetime;
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
-  HostState state;
+  HostState state(clipboard_lifetime(argc, argv));
   const core::AppBuilder builder = build_application_builder(state);
   const core::AppContext context = build_context();
   const auto permissions = core::PermissionSet::parse(context.permission_source);
   if (!permissions) fail_startup(context_failure_text, permissions.error());
   const auto secret = shell::new_bridge_secret();
   if (!secret) fail_startup(build_failure_text, secret.error());
-  const core::ServiceRegistry all_services = with_built_in_services(builder.services, context);
+  core::ServiceRegistry all_services = builder.services;
+  services::add_built_in_services(all_services, context.package, page_scripts());
   shell::BridgeChannel bridge(all_services, builder.command_handler, *permissions, std::string(generated::bridge_script()),
-                              *secret);
+                              *secret, context.main_window.label);
 
   bool with_bridge = true;
   shell::ShellOptions options;
+  options.host_work_pending = services::background_work_pending;
 #if QUILLBOX_WEBDRIVER
   options.automation = shell::automation_requested(argc, argv);
   options.probe_script = shell::probe_script_requested(argc, argv);

@@ -104,7 +104,8 @@ TEST_F(BridgeRoutingTest, PermittedOperationsRunWithTheirEntriesPathScope) {
 }
 
 TEST_F(BridgeRoutingTest, PermittedOperationsThatNoServiceCarriesAreNotFound) {
-  for (const char* operation : {"fs:copy_file", "menu:new", "window:title"}) {
+  // Permitted by the shipped set, but not carried by this fixture's services.
+  for (const char* operation : {"fs:mkdir", "path:join", "shell:open"}) {
     EXPECT_EQ(route(operation, json::object()), std::unexpected(std::string("Command ") + operation + " not found"));
   }
   EXPECT_TRUE(m_calls.empty());

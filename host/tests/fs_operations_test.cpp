@@ -1,8 +1,14 @@
 #include "services/fs_operations.hpp"
 
-#include <filesystem>
-#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +21,29 @@ namespace {
 using testing::TempFolder;
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+
+core::ResolvedPath resolved(const std::string& path) {
+  auto target = core::resolve_for_access(path);
+  if (!target) throw std::runtime_error("cannot resolve " + path);
+  return std::move(*target);
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const std::string& path) {
+  return services::read_file_bytes(resolved(path), path);
+}
+std::expected<void, std::string> write_file_bytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+  return replace_file_bytes(resolved(path), path, bytes);
+}
+bool path_exists(const std::string& path) { return services::path_exists(resolved(path)); }
+std::expected<void, std::string> make_directory(const std::string& path) {
+  return services::make_directory(resolved(path), path);
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return 0;
+  return status.st_mode & 07777;
+}
 
 TEST(FsOperationsTest, ReadReturnsTheBytesAsStored) {
   const TempFolder root;
@@ -72,12 +101,118 @@ TEST(FsOperationsTest, WriteFailuresCarryTheSystemReason) {
   EXPECT_EQ(onto_folder.error(), "failed to open file at path: " + folder + " with error: Is a directory (os error 21)");
 }
 
-TEST(FsOperationsTest, WriteOntoAFullDeviceIsReportedNotSwallowed) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  const auto full = write_file_bytes("/dev/full", bytes_of("x"));
-  ASSERT_FALSE(full.has_value());
-  EXPECT_EQ(full.error(),
-            "failed to write bytes to file at path: /dev/full with error: No space left on device (os error 28)");
+TEST(FsOperationsTest, OnlyRegularFilesAreReadOrReplaced) {
+  const TempFolder root;
+  const std::string pipe = root / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // A pipe without a writer would keep a read waiting for ever.
+  const auto pipe_read = read_file_bytes(pipe);
+  ASSERT_FALSE(pipe_read.has_value());
+  EXPECT_EQ(pipe_read.error(), "failed to open file at path: " + pipe + " with error: not a regular file");
+  const auto pipe_write = write_file_bytes(pipe, bytes_of("x"));
+  ASSERT_FALSE(pipe_write.has_value());
+  EXPECT_EQ(pipe_write.error(), "failed to open file at path: " + pipe + " with error: not a regular file");
+
+  if (std::filesystem::exists("/dev/full")) {
+    const auto device = write_file_bytes("/dev/full", bytes_of("x"));
+    ASSERT_FALSE(device.has_value());
+    EXPECT_EQ(device.error(), "failed to open file at path: /dev/full with error: not a regular file");
+  }
+}
+
+TEST(FsOperationsTest, TextReadsStopAtTheSizeLimit) {
+  const TempFolder root;
+  const std::string file = root / "huge.csv";
+  for (const std::size_t size : {max_text_file_bytes, max_text_file_bytes + 1}) {
+    {
+      std::ofstream create(file, std::ios::binary | std::ios::trunc);
+    }
+    // Sparse: no real disk space is spent on it.
+    std::filesystem::resize_file(file, size);
+    const auto read = read_file_bytes(file);
+    if (size <= max_text_file_bytes) {
+      ASSERT_TRUE(read.has_value()) << read.error();
+      EXPECT_EQ(read->size(), size);
+    } else {
+      ASSERT_FALSE(read.has_value());
+      EXPECT_EQ(read.error(),
+                "failed to read file as text at path: " + file + " with error: the file is larger than 32 MiB");
+    }
+  }
+}
+
+TEST(FsOperationsTest, NewFilesAndFoldersArePrivateAndReplacedFilesKeepTheirMode) {
+  const TempFolder root;
+  const mode_t previous_mask = ::umask(022);
+  const std::string created = root / "passwords.json";
+  ASSERT_TRUE(write_file_bytes(created, bytes_of("[]")).has_value());
+  const std::string folder = root / "com.tarnwick.quillbox";
+  ASSERT_TRUE(make_directory(folder).has_value());
+  ::umask(previous_mask);
+  EXPECT_EQ(mode_of(created), 0600u);
+  EXPECT_EQ(mode_of(folder), 0700u);
+
+  const std::string shared = root.write("shared.csv", "old");
+  ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
+  ASSERT_TRUE(write_file_bytes(shared, bytes_of("new")).has_value());
+  EXPECT_EQ(mode_of(shared), 0640u);
+  EXPECT_EQ(testing::read_all(shared), "new");
+}
+
+TEST(FsOperationsTest, AReaderNeverSeesAMixOfTwoWrites) {
+  const TempFolder root;
+  const std::string file = root.write("config.json", std::string(256 * 1024, 'a'));
+  const std::vector<std::uint8_t> contents[] = {std::vector<std::uint8_t>(256 * 1024, 'a'),
+                                                std::vector<std::uint8_t>(128 * 1024, 'b')};
+  std::atomic<bool> writing{true};
+  std::thread writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = std::thread([&, w] {
+      for (int i = 0; i < 40; ++i) ASSERT_TRUE(write_file_bytes(file, contents[(w + i) % 2]).has_value());
+    });
+  }
+  std::thread reader([&] {
+    int torn = 0;
+    while (writing) {
+      const std::string seen = testing::read_all(file);
+      const bool whole = seen == std::string(256 * 1024, 'a') || seen == std::string(128 * 1024, 'b');
+      if (!whole) ++torn;
+    }
+    EXPECT_EQ(torn, 0) << "reads that saw a cut-short or mixed file";
+  });
+  for (std::thread& writer : writers) writer.join();
+  writing = false;
+  reader.join();
+  // Nothing is left behind beside the file.
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(root.path())) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST(FsOperationsTest, TheCheckedObjectIsTheOneTouchedEvenWhenItsNameIsSwapped) {
+  const TempFolder root;
+  const std::string outside = root.write("outside/secret.txt", "secret");
+  const std::string data = root.make_folder("data");
+  const std::string file = root.write("data/config.json", "{}");
+
+  // The final name becomes a link after the check: neither a read nor a write follows it.
+  const core::ResolvedPath checked_file = resolved(file);
+  std::filesystem::remove(file);
+  std::filesystem::create_symlink(outside, file);
+  EXPECT_FALSE(services::read_file_bytes(checked_file, file).has_value());
+  EXPECT_FALSE(replace_file_bytes(checked_file, file, bytes_of("{\"theme\":\"dark\"}")).has_value());
+  EXPECT_EQ(testing::read_all(outside), "secret");
+
+  // The folder is swapped for a link elsewhere after the check: the write lands in the folder
+  // that was checked, which has only moved.
+  const std::string folder_file = data + "/sub/new.json";
+  root.make_folder("data/sub");
+  const core::ResolvedPath checked_folder = resolved(folder_file);
+  std::filesystem::rename(data + "/sub", data + "/moved");
+  std::filesystem::create_symlink(root / "outside", data + "/sub");
+  ASSERT_TRUE(replace_file_bytes(checked_folder, folder_file, bytes_of("x")).has_value());
+  EXPECT_FALSE(std::filesystem::exists(root / "outside/new.json"));
+  EXPECT_EQ(testing::read_all(data + "/moved/new.json"), "x");
 }
 
 TEST(FsOperationsTest, ExistsAnswersWithoutFailing) {
@@ -106,7 +241,7 @@ TEST(FsOperationsTest, MakeDirectoryCreatesExactlyOneLevel) {
   struct stat status {};
   ASSERT_EQ(::stat(folder.c_str(), &status), 0);
   EXPECT_TRUE(S_ISDIR(status.st_mode));
-  EXPECT_EQ(status.st_mode & 07777, 0755u);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
 
   const auto again = make_directory(folder);
   ASSERT_FALSE(again.has_value());

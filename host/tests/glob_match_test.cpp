@@ -42,9 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"/data/?env", "/data/.env", false}, PathCase{"/data/[.]env", "/data/.env", false},
         PathCase{"/data/.*", "/data/.env", true}, PathCase{"/data/.env", "/data/.env", true},
         PathCase{"/data/*.json", "/data/config.json", true}, PathCase{"/home/.local/**", "/home/.local/x", true},
-        // ASCII letters regardless of case, other letters exactly.
-        PathCase{"/Data/CONFIG.json", "/data/config.JSON", true}, PathCase{"/data/[A-C]x", "/data/bx", true},
-        PathCase{"/data/Ä", "/data/ä", false}, PathCase{"/data/書類", "/data/書類", true},
+        // Letters exactly as written: "Documents" and "documents" are different folders.
+        PathCase{"/Data/CONFIG.json", "/data/config.JSON", false}, PathCase{"/data/config.json", "/data/config.json", true},
+        PathCase{"/home/Documents/*", "/home/documents/private.txt", false}, PathCase{"/data/[A-C]x", "/data/bx", false},
+        PathCase{"/data/[A-C]x", "/data/Bx", true}, PathCase{"/data/Ä", "/data/ä", false},
+        PathCase{"/data/書類", "/data/書類", true},
         // Empty names ("//", a trailing "/") do not count.
         PathCase{"/data/*", "/data//config.json", true}, PathCase{"/data/config.json", "/data/config.json/", true},
         // Literal metacharacters through bracket sets; "\" is an ordinary character.

@@ -11,6 +11,7 @@
 
 #include "core/granted_paths.hpp"
 #include "core/permission_decision.hpp"
+#include "core/identity.hpp"
 #include "page_table.hpp"
 #include "temp_folder.hpp"
 
@@ -49,7 +50,9 @@ class PathCheck {
                                          const DirectoryVariables& directories) const {
     const auto grant = decide_access(m_set, operation, CallSite{"main", "main", CallOrigin::local});
     if (!grant) return std::unexpected(grant.error());
-    return check_path(path, file_operation_scope(m_set, *grant), directories, granted);
+    const auto checked = check_path(path, file_operation_scope(m_set, *grant), directories, granted);
+    if (!checked) return std::unexpected(checked.error());
+    return {};
   }
 
   GrantedPaths granted;
@@ -95,6 +98,7 @@ class PathScopeTableTest : public ::testing::TestWithParam<ScopeCase> {
     m_root.write("home/Documents/passwords.json", "[]");
     m_root.write("home/Documents/sub/inner.txt", "i");
     m_root.write("outside/export.csv", "a,b");
+    m_root.write("home/documents/private.txt", "p");
   }
 
   std::string expand(std::string path) const {
@@ -128,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                   Outcome::forbidden},
         ScopeCase{"new file in a Documents subfolder", "fs:write_text_file", "{docs}/sub/new.txt", Outcome::forbidden},
         ScopeCase{"folder creation in Documents", "fs:mkdir", "{docs}/new-folder", Outcome::forbidden},
-        ScopeCase{"bytes read in Documents", "fs:read_file", "{docs}/passwords.json", Outcome::forbidden},
         ScopeCase{"missing file directly in Documents", "fs:exists", "{docs}/missing.json", Outcome::allowed},
         ScopeCase{"file in a Documents subfolder", "fs:exists", "{docs}/sub/inner.txt", Outcome::forbidden},
         ScopeCase{"Documents itself", "fs:exists", "{docs}", Outcome::forbidden},
@@ -139,15 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScopeCase{"settings folder creation", "fs:mkdir", "{data}/config.json", Outcome::allowed},
         ScopeCase{"settings read", "fs:read_text_file", "{data}/config.json", Outcome::allowed},
         ScopeCase{"settings write", "fs:write_text_file", "{data}/config.json", Outcome::allowed},
-        ScopeCase{"settings bytes read", "fs:read_file", "{data}/config.json", Outcome::allowed},
-        ScopeCase{"settings removal", "fs:remove", "{data}/config.json", Outcome::allowed},
         ScopeCase{"deeper file in data dir", "fs:read_text_file", "{data}/sub/notes.txt", Outcome::allowed},
         ScopeCase{"hidden file in data dir", "fs:read_text_file", "{data}/.secret", Outcome::forbidden},
         ScopeCase{"new hidden file in data dir", "fs:write_text_file", "{data}/.new", Outcome::forbidden},
         ScopeCase{"hidden file deeper down", "fs:write_text_file", "{data}/sub/.hidden", Outcome::forbidden},
         ScopeCase{"file in a hidden folder", "fs:write_text_file", "{data}/.cache/x.json", Outcome::forbidden},
-        ScopeCase{"data dir in other letter case", "fs:write_text_file", "{DATA}/config.json", Outcome::allowed},
-        ScopeCase{"Documents in other letter case", "fs:exists", "{DOCS}/passwords.json", Outcome::allowed},
+        // Linux tells "Documents" from "documents": another letter case is another folder.
+        ScopeCase{"data dir in other letter case", "fs:write_text_file", "{DATA}/config.json", Outcome::forbidden},
+        ScopeCase{"Documents in other letter case", "fs:exists", "{DOCS}/passwords.json", Outcome::forbidden},
+        ScopeCase{"lower-case twin of Documents", "fs:read_text_file", "{root}/home/documents/private.txt",
+                  Outcome::forbidden},
         ScopeCase{"file outside every scope", "fs:read_text_file", "{root}/outside/export.csv", Outcome::forbidden},
         ScopeCase{"system file", "fs:read_text_file", "/etc/passwd", Outcome::forbidden},
         ScopeCase{"relative path", "fs:read_text_file", "config.json", Outcome::forbidden},
@@ -223,6 +227,59 @@ TEST(PathScopeTest, LinksAreJudgedByTheirTarget) {
   expect_outcome(check.check("fs:read_text_file", through, directories), Outcome::forbidden, through, through);
 }
 
+TEST(PathScopeTest, ChainsOfLinksAndLinkedFoldersAreFollowedToTheirEnd) {
+  const TempFolder root;
+  const std::string data = root.make_folder("data");
+  const std::string docs = root.make_folder("docs");
+  const std::string elsewhere = root.make_folder("elsewhere");
+  const PathCheck check;
+  const DirectoryVariables directories{data, docs};
+  // a → b → a missing file outside: every hop counts, not only the first.
+  root.link("docs/b", elsewhere + "/x");
+  const std::string chain_out = root.link("docs/a", docs + "/b");
+  // The same chain ending at a missing file inside the data folder is fine.
+  root.link("data/b", data + "/new.json");
+  const std::string chain_in = root.link("data/a", data + "/b");
+  // A new file below a linked folder is judged where it would really be created.
+  root.link("data/dir", elsewhere);
+  const std::string below_linked_folder = data + "/dir/new.txt";
+  // A chain that never ends.
+  root.link("data/loop-a", data + "/loop-b");
+  const std::string loop = root.link("data/loop-b", data + "/loop-a");
+  // A relative target that climbs out of the data folder.
+  const std::string climbing = root.link("data/up", "../elsewhere/y.txt");
+  struct Case {
+    std::string path;
+    Outcome outcome;
+  };
+  for (const Case& c : {Case{chain_out, Outcome::forbidden}, Case{chain_in, Outcome::allowed},
+                        Case{below_linked_folder, Outcome::forbidden}, Case{loop, Outcome::forbidden},
+                        Case{climbing, Outcome::forbidden}}) {
+    expect_outcome(check.check("fs:write_text_file", c.path, directories), c.outcome, c.path, c.path);
+  }
+}
+
+TEST(PathScopeTest, TheEnginesOwnFilesAreOutOfReach) {
+  const TempFolder root;
+  const std::string data = root.make_folder("data");
+  const std::string store = root.write("data/webkit/localstorage/quillbox_localhost_0.localstorage", "x");
+  root.write("data/webkit/deviceidhashsalts/1/salt", "s");
+  ASSERT_EQ(identity::web_view_store_folder, "webkit");
+  const PathCheck check;
+  const DirectoryVariables directories{data, root / "docs"};
+  for (const std::string& path : {data + "/webkit", store, data + "/webkit/deviceidhashsalts/1/salt",
+                                  data + "/webkit/new.txt", data + "/webkit/localstorage"}) {
+    for (const char* operation : {"fs:exists", "fs:read_text_file", "fs:write_text_file", "fs:mkdir"}) {
+      expect_outcome(check.check(operation, path, directories), Outcome::forbidden, path, operation);
+    }
+  }
+  // A link elsewhere in the data folder that leads into the engine's folder is no way round.
+  const std::string alias = root.link("data/alias", store);
+  expect_outcome(check.check("fs:read_text_file", alias, directories), Outcome::forbidden, alias, "alias");
+  expect_outcome(check.check("fs:write_text_file", data + "/config.json", directories), Outcome::allowed,
+                 data + "/config.json", "the page's own settings");
+}
+
 TEST(PathScopeTest, GrantedFilesAreReachableOutsideEveryScope) {
   const TempFolder root;
   const std::string chosen = root.write("outside/import.csv", "a,b");
@@ -235,7 +292,7 @@ TEST(PathScopeTest, GrantedFilesAreReachableOutsideEveryScope) {
   check.granted.grant_file(chosen);
   check.granted.grant_file(save_target);
   expect_outcome(check.check("fs:read_text_file", chosen, directories), Outcome::allowed, chosen, "picked");
-  expect_outcome(check.check("fs:read_file", chosen, directories), Outcome::allowed, chosen, "any file operation");
+  expect_outcome(check.check("fs:write_text_file", chosen, directories), Outcome::allowed, chosen, "any file operation");
   expect_outcome(check.check("fs:read_text_file", unchosen, directories), Outcome::forbidden, unchosen, "neighbour");
   expect_outcome(check.check("fs:write_text_file", save_target, directories), Outcome::allowed, save_target,
                  "save target before it exists");

@@ -22,7 +22,7 @@ TEST(PermissionDecisionTest, ThePageMayCallWhatItUses) {
   const PermissionSet set = default_set();
   for (const std::string_view operation :
        {operations::dialog_open, operations::dialog_save, operations::dialog_message, operations::fs_exists,
-        operations::fs_mkdir, operations::fs_read_text_file, operations::fs_write_text_file, operations::fs_read_file,
+        operations::fs_mkdir, operations::fs_read_text_file, operations::fs_write_text_file,
         operations::path_resolve_directory, operations::path_join, operations::shell_open}) {
     const auto decision = decide_access(set, operation, main_window);
     EXPECT_TRUE(decision.has_value()) << operation << ": " << decision.error();
@@ -35,7 +35,10 @@ TEST(PermissionDecisionTest, OperationsWithoutAnEntryAreRefusedByName) {
        {operations::dialog_confirm, operations::webview_print, operations::opener_open_url,
         operations::opener_open_path, operations::opener_reveal_item_in_dir, std::string_view("dialog:ask"),
         std::string_view("shell:execute"), std::string_view("window:close"), std::string_view("window:set_size"),
-        std::string_view("app:hide"), std::string_view("FS:EXISTS"), std::string_view("")}) {
+        std::string_view("app:hide"), std::string_view("FS:EXISTS"), std::string_view(""),
+        // Operations nothing implements have no entry either.
+        std::string_view("fs:read_file"), std::string_view("fs:remove"), std::string_view("fs:watch"),
+        std::string_view("menu:popup"), std::string_view("tray:new")}) {
     const auto decision = decide_access(set, operation, main_window);
     ASSERT_FALSE(decision.has_value()) << operation;
     EXPECT_EQ(decision.error(), "Command " + std::string(operation) + " not allowed by ACL");
@@ -62,9 +65,7 @@ TEST(PermissionDecisionTest, DocumentsReachOnlyTheThreeTextOperations) {
        {operations::fs_exists, operations::fs_read_text_file, operations::fs_write_text_file}) {
     EXPECT_EQ(scope_of(operation).allow, (std::vector<std::string>{"$APPDATA/**", "$DOCUMENT/*"})) << operation;
   }
-  for (const std::string_view operation : {operations::fs_mkdir, operations::fs_read_file}) {
-    EXPECT_EQ(scope_of(operation).allow, std::vector<std::string>{"$APPDATA/**"}) << operation;
-  }
+  EXPECT_EQ(scope_of(operations::fs_mkdir).allow, std::vector<std::string>{"$APPDATA/**"});
 }
 
 TEST(PermissionDecisionTest, MatchingEntriesAddUpAndTheRefusalListWins) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/identity.hpp"
 #include "page_table.hpp"
 
 namespace quillbox::core {
@@ -12,7 +13,10 @@ TEST(PermissionSetTest, TheEmbeddedDataFileParses) {
   ASSERT_TRUE(set.has_value()) << set.error();
   EXPECT_TRUE(set->refused().empty());
   EXPECT_EQ(set->file_service_scope().allow, std::vector<std::string>{"$APPDATA/**"});
-  EXPECT_TRUE(set->file_service_scope().deny.empty());
+  // The web engine's own folder in the data directory holds the stored list: never the page's.
+  EXPECT_EQ(set->file_service_scope().deny,
+            (std::vector<std::string>{"$APPDATA/" + std::string(identity::web_view_store_folder),
+                                      "$APPDATA/" + std::string(identity::web_view_store_folder) + "/**"}));
   for (const PermissionEntry& entry : set->permitted()) {
     EXPECT_EQ(entry.window_labels, std::vector<std::string>{"main"}) << entry.operation;
     EXPECT_TRUE(entry.webview_labels.empty()) << entry.operation;

@@ -4,6 +4,7 @@ import { after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { click, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
+import { readClipboard } from './support/clipboard.mjs';
 import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
@@ -27,10 +28,6 @@ async function revealedPassword(app, position) {
   return runScript(app, `return document.getElementById('pass-text-${position}').textContent`);
 }
 
-// The page's clipboard writes, caught at the platform call the copy control makes.
-async function catchClipboard(app) {
-  await runScript(app, 'window.__copied = []; navigator.clipboard.writeText = async (text) => { __copied.push(text); };');
-}
 
 describe('password scrambling', () => {
   let app;
@@ -56,18 +53,17 @@ describe('password scrambling', () => {
     for (const { password } of passwords) await addEntry(app, { service: password.slice(0, 4), id: 'me', pass: password, memo: '' });
     await waitFor(async () => (await storedAccounts(app)).length === passwords.length, { message: 'every entry stored' });
     assert.deepEqual((await storedAccounts(app)).map((entry) => entry.pass), passwords.map(({ password }) => scramble(password, key)));
-    await catchClipboard(app);
     for (const [position, { name, password }] of passwords.entries()) {
       assert.equal(await revealedPassword(app, position), password, name);
       await click(app, `#card-${position} .flex.gap-2 button:last-child`);
-      await waitFor(() => runScript(app, 'return __copied.length === arguments[0]', position + 1), { message: 'the copy' });
+      // What another program pastes: the system clipboard itself.
+      await waitFor(async () => (await readClipboard()) === password, { message: `${name} on the clipboard` });
       await click(app, `#card-${position} .icon-edit`);
       await waitFor(() => isShown(app, '#modal'), { message: 'the edit form' });
       assert.equal(await runScript(app, 'return fPass.value'), password, name);
       await pressKeys(app, 'Escape');
       await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the form to close' });
     }
-    assert.deepEqual(await runScript(app, 'return __copied'), passwords.map(({ password }) => password));
   });
 
   test('stored values that do not decode, and the empty value, are shown as they are', async () => {

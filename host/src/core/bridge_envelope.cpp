@@ -1,6 +1,6 @@
 #include "core/bridge_envelope.hpp"
 
-#include "core/identity.hpp"
+#include "core/private_origin.hpp"
 
 namespace quillbox::core {
 namespace {
@@ -37,14 +37,9 @@ bool is_operation_name(std::string_view operation) {
 
 }  // namespace
 
-bool is_app_page_uri(std::string_view uri) {
-  const std::string_view origin = identity::page_origin;
-  return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
-}
-
 std::expected<Envelope, std::string> accept_envelope(const nlohmann::json& message, std::string_view secret,
                                                      std::optional<std::string_view> page_uri) {
-  if (!page_uri || !is_app_page_uri(*page_uri)) return refused();
+  if (!page_uri || !is_private_origin_address(*page_uri)) return refused();
   if (secret.empty() || !message.is_object()) return refused();
   const auto given_secret = message.find("secret");
   if (given_secret == message.end() || !given_secret->is_string() ||

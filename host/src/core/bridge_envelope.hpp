@@ -27,9 +27,6 @@ struct Envelope {
 std::expected<Envelope, std::string> accept_envelope(const nlohmann::json& message, std::string_view secret,
                                                      std::optional<std::string_view> page_uri);
 
-// Whether `uri` is an address of the application's private origin.
-bool is_app_page_uri(std::string_view uri);
-
 // The command call carried by a "core:invoke" envelope: {"cmd": <name>, "args": <any JSON>}, with
 // "args" optional (absent stays absent).
 struct CommandInvocation {

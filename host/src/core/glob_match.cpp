@@ -9,13 +9,6 @@
 namespace quillbox::core {
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_char(char a, char b, bool case_insensitive) {
-  return case_insensitive ? ascii_lower(a) == ascii_lower(b) : a == b;
-}
-
 struct BracketResult {
   bool matched;
   std::size_t end;  // one past the closing "]"
@@ -35,8 +28,7 @@ bool in_set(std::string_view set, char c) {
 
 // Reads the bracket set that starts at `start` ("[") and tests `c` against it. Without a closing
 // "]" the "[" is an ordinary character, which the caller handles.
-std::optional<BracketResult> match_bracket(std::string_view pattern, std::size_t start, char c,
-                                           bool case_insensitive) {
+std::optional<BracketResult> match_bracket(std::string_view pattern, std::size_t start, char c) {
   std::size_t i = start + 1;
   bool negated = false;
   if (i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^')) {
@@ -49,14 +41,12 @@ std::optional<BracketResult> match_bracket(std::string_view pattern, std::size_t
   while (i < pattern.size() && pattern[i] != ']') ++i;
   if (i >= pattern.size()) return std::nullopt;
   const std::string_view set = pattern.substr(set_start, i - set_start);
-  bool found = in_set(set, c);
-  if (!found && case_insensitive) found = in_set(set, ascii_lower(c)) || in_set(set, ascii_upper(c));
-  return BracketResult{found != negated, i + 1};
+  return BracketResult{in_set(set, c) != negated, i + 1};
 }
 
 bool match_components(const std::vector<std::string_view>& pattern, std::size_t pi,
                       const std::vector<std::string_view>& path, std::size_t ni) {
-  const GlobOptions name_options{.case_insensitive = true, .literal_leading_dot = true};
+  const GlobOptions name_options{.literal_leading_dot = true};
   while (pi < pattern.size()) {
     if (pattern[pi] == "**") {
       for (std::size_t k = ni;; ++k) {
@@ -97,18 +87,18 @@ bool glob_match_name(std::string_view pattern, std::string_view name, GlobOption
           advanced = true;
         }
       } else if (c == '[') {
-        if (const auto bracket = match_bracket(pattern, p, name[n], options.case_insensitive)) {
+        if (const auto bracket = match_bracket(pattern, p, name[n])) {
           if (bracket->matched && !wildcard_forbidden) {
             p = bracket->end;
             ++n;
             advanced = true;
           }
-        } else if (same_char(c, name[n], options.case_insensitive)) {
+        } else if (c == name[n]) {
           ++p;
           ++n;
           advanced = true;
         }
-      } else if (same_char(c, name[n], options.case_insensitive)) {
+      } else if (c == name[n]) {
         ++p;
         ++n;
         advanced = true;

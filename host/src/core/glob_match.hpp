@@ -4,7 +4,8 @@
 // Path matching works component by component, so `*`, `?` and `[...]` never cross a "/", while
 // `**` standing as a whole component matches any number of components, none included. A name
 // that begins with "." is matched only by a literal "." in the pattern, so no wildcard ever
-// reaches a hidden file or folder. ASCII letters match regardless of case. There is no escape
+// reaches a hidden file or folder. Letters match exactly: the file systems this runs on tell
+// "Documents" from "documents", so a pattern must too. There is no escape
 // character: a metacharacter is made literal by a bracket set of its own ("[*]"), which keeps
 // "\" an ordinary file-name character.
 
@@ -14,7 +15,6 @@
 namespace quillbox::core {
 
 struct GlobOptions {
-  bool case_insensitive = false;
   bool literal_leading_dot = false;
 };
 
@@ -25,7 +25,7 @@ bool glob_match_name(std::string_view pattern, std::string_view name, GlobOption
 bool glob_match_path(std::string_view pattern, std::string_view path);
 
 // Turns every glob metacharacter of the text into a bracket set, so the result matches exactly
-// the text (up to ASCII case).
+// the text.
 std::string glob_escape(std::string_view text);
 
 // True when the text holds a wildcard or bracket character.

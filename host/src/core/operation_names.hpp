@@ -17,7 +17,6 @@ inline constexpr std::string_view fs_exists = "fs:exists";
 inline constexpr std::string_view fs_mkdir = "fs:mkdir";
 inline constexpr std::string_view fs_read_text_file = "fs:read_text_file";
 inline constexpr std::string_view fs_write_text_file = "fs:write_text_file";
-inline constexpr std::string_view fs_read_file = "fs:read_file";
 
 inline constexpr std::string_view path_resolve_directory = "path:resolve_directory";
 inline constexpr std::string_view path_join = "path:join";

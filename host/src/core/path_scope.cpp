@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "core/canonical_path.hpp"
 #include "core/glob_match.hpp"
 #include "core/path_components.hpp"
+#include "core/resolved_path.hpp"
 
 namespace quillbox::core {
 namespace {
@@ -84,22 +83,6 @@ std::vector<std::string> expand_patterns(const std::vector<std::string>& pattern
   return expanded;
 }
 
-// The path the patterns are matched against; none when the path is a link that cannot be read.
-std::optional<std::string> path_for_matching(std::string_view path) {
-  namespace fs = std::filesystem;
-  fs::path candidate(path);
-  std::error_code error;
-  if (fs::is_symlink(fs::symlink_status(candidate, error))) {
-    fs::path target = fs::read_symlink(candidate, error);
-    if (error) return std::nullopt;
-    // A relative target is taken from the link's folder. It is not tidied lexically: a ".." in it
-    // then matches nothing, where tidying could step out of a linked folder.
-    candidate = target.is_absolute() ? target : candidate.parent_path() / target;
-  }
-  const fs::path canonical = fs::canonical(candidate, error);
-  return error ? candidate.string() : canonical.string();
-}
-
 bool matches_any(const std::vector<std::string>& patterns, std::string_view path) {
   return std::any_of(patterns.begin(), patterns.end(),
                      [&](const std::string& pattern) { return glob_match_path(pattern, path); });
@@ -112,22 +95,22 @@ bool is_valid_scope_pattern(std::string_view pattern) {
          begins_with_variable(pattern, document_dir_variable);
 }
 
-std::expected<void, std::string> check_path(std::string_view path, const PathScope& scope,
-                                            const DirectoryVariables& directories, const GrantedPaths& granted) {
+std::expected<ResolvedPath, std::string> check_path(std::string_view path, const PathScope& scope,
+                                                    const DirectoryVariables& directories, const GrantedPaths& granted) {
   if (has_parent_component(path)) return std::unexpected(std::string(traversal_text));
   // The system would end the path at a NUL byte, so the checked path and the opened one would
   // differ.
   if (!path.starts_with('/') || path.find('\0') != std::string_view::npos) {
     return std::unexpected(forbidden_path_text(path));
   }
-  const auto matched_path = path_for_matching(path);
-  if (!matched_path) return std::unexpected(forbidden_path_text(path));
-  if (matches_any(expand_patterns(scope.deny, directories), *matched_path)) {
+  auto resolved = resolve_for_access(path);
+  if (!resolved) return std::unexpected(forbidden_path_text(path));
+  const std::string& real_path = resolved->real_path;
+  if (matches_any(expand_patterns(scope.deny, directories), real_path)) {
     return std::unexpected(forbidden_path_text(path));
   }
-  if (matches_any(expand_patterns(scope.allow, directories), *matched_path) ||
-      matches_any(granted.patterns(), *matched_path)) {
-    return {};
+  if (matches_any(expand_patterns(scope.allow, directories), real_path) || matches_any(granted.patterns(), real_path)) {
+    return std::move(*resolved);
   }
   return std::unexpected(forbidden_path_text(path));
 }

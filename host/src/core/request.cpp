@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/identity.hpp"
+#include "core/private_origin.hpp"
 #include "core/media_type.hpp"
 #include "core/request_text.hpp"
 
@@ -39,11 +40,7 @@ ServedResponse response_with(int status, std::string content_type, std::vector<s
 std::string request_path_of(std::string_view address) {
   address = address.substr(0, address.find_first_of("?#"));
   std::string_view path;
-  if (address.starts_with(identity::page_origin)) {
-    path = address.substr(identity::page_origin.size());
-    // "quillbox://localhostile/x" names another host, not a path under ours.
-    if (!path.empty() && path.front() != '/') path = {};
-  }
+  if (is_private_origin_address(address)) path = address.substr(identity::page_origin.size());
   if (path.ends_with('/')) path.remove_suffix(1);
   std::string decoded = percent_decode(path);
   if (decoded.empty()) return "index.html";

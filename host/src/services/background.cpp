@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -9,6 +10,8 @@
 
 namespace quillbox::services {
 namespace {
+
+std::atomic<std::size_t> jobs_in_flight{0};
 
 struct Job {
   std::function<void()> work;
@@ -23,12 +26,18 @@ void run_job(GTask* task, gpointer, gpointer job, GCancellable*) {
 
 void finish_job(GObject*, GAsyncResult*, gpointer job) {
   const std::unique_ptr<Job> finished(static_cast<Job*>(job));
+  // Counted down only after `then`: work it starts in turn (the next write to the same file) is
+  // counted before this job stops counting, so the count never drops to zero in between.
   finished->then();
+  --jobs_in_flight;
 }
 
 }  // namespace
 
+bool background_work_pending() { return jobs_in_flight > 0; }
+
 void run_in_background(std::function<void()> work, std::function<void()> then) {
+  ++jobs_in_flight;
   auto* job = new Job{std::move(work), std::move(then)};
   // The completion callback owns the job; it runs on the main context that created the task.
   auto task = shell::GObjectPtr<GTask>::adopt(g_task_new(nullptr, nullptr, finish_job, job));

@@ -15,6 +15,10 @@ namespace quillbox::services {
 // Runs `work` on a worker thread, then `then` on the thread-default main context of the caller.
 void run_in_background(std::function<void()> work, std::function<void()> then);
 
+// True while work handed to a worker thread has not yet come back to the main loop: what quitting
+// waits for, so a file write the page started is never cut off by the end of the process.
+bool background_work_pending();
+
 // Runs `work` on a worker thread and settles `reply` with its result on the caller's main context.
 void reply_from_background(std::function<std::expected<nlohmann::json, std::string>()> work, core::Reply reply);
 

@@ -1,28 +1,43 @@
 #pragma once
-// The file service's work on an already checked path: synchronous, so callers run it off the main
-// loop. Rejections carry the page's exact texts, with the system's description of the error and
-// its number, e.g. "No such file or directory (os error 2)".
+// The file service's work on a checked path: synchronous, so callers run it off the main loop.
+// Every operation acts through the resolved path (its real folder's descriptor and a name that is
+// not a link), never by name from the root, so what was checked is what is touched. Rejections
+// carry the page's exact texts, with `path` as the page gave it and the system's description of
+// the error and its number, e.g. "No such file or directory (os error 2)".
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/resolved_path.hpp"
+
 namespace quillbox::services {
 
-// The text read: all bytes of the file; decoding them as text is the page's part.
-std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const std::string& path);
+// The most a text read takes: far beyond any list of credentials, well below what would strain
+// the page that decodes it.
+inline constexpr std::size_t max_text_file_bytes = 32 * 1024 * 1024;
 
-// Creates the file if missing (its folder must exist) or cuts it to length zero, then writes the
-// bytes as given. Not atomic: a failure part-way leaves the file cut short.
-std::expected<void, std::string> write_file_bytes(const std::string& path, std::span<const std::uint8_t> bytes);
+// The text read: all bytes of a regular file of at most `max_text_file_bytes`; decoding them as
+// text is the page's part. Anything else (a pipe, a device, a socket) is refused without being
+// read, so a read never waits on a writer that does not come.
+std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const core::ResolvedPath& target,
+                                                                      const std::string& path);
 
-// True when the status of the path, links followed, can be read; false on any failure.
-bool path_exists(const std::string& path);
+// Replaces the file whole, atomically: the bytes go to a new hidden file in the same folder,
+// reach the disk, and the new file then takes the old one's name, so a reader sees either the old
+// contents or the new, never a mix or a cut-short file. A replaced file keeps its permission
+// bits; a new one is readable and writable by its owner alone. Only a regular file is replaced.
+std::expected<void, std::string> replace_file_bytes(const core::ResolvedPath& target, const std::string& path,
+                                                    std::span<const std::uint8_t> bytes);
 
-// Exactly one folder, permission bits 0777 before the user's file-creation mask. An existing
-// entry at the path or a missing parent rejects.
-std::expected<void, std::string> make_directory(const std::string& path);
+// True when the final object exists (a dangling link resolves to its missing target: false).
+bool path_exists(const core::ResolvedPath& target);
+
+// Exactly one folder, readable and enterable by its owner alone. An existing entry at the path or
+// a missing parent rejects.
+std::expected<void, std::string> make_directory(const core::ResolvedPath& target, const std::string& path);
 
 }  // namespace quillbox::services

@@ -6,6 +6,7 @@
 #include "core/command_args.hpp"
 #include "services/background.hpp"
 #include "services/fs_operations.hpp"
+#include "services/ordered_writes.hpp"
 
 namespace quillbox::services {
 namespace {
@@ -15,22 +16,27 @@ using Result = std::expected<nlohmann::json, std::string>;
 struct FileService {
   const core::GrantedPaths& granted;
   core::DirectoryVariables directories;
+  std::shared_ptr<OrderedWrites> writes = std::make_shared<OrderedWrites>();
 };
 
-// Decodes the path argument, checks it on a worker thread and then runs `act` there with it.
+// The work of one operation on a worker thread: check the path, then act through what the check
+// resolved.
 template <typename Act>
-void checked_path_operation(const std::shared_ptr<const FileService>& service, std::string_view operation,
+std::function<Result()> checked_work(const std::shared_ptr<FileService>& service, const core::PathScope& scope,
+                                     std::string path, Act act) {
+  return [service, scope, path = std::move(path), act = std::move(act)]() -> Result {
+    auto checked = core::check_path(path, scope, service->directories, service->granted);
+    if (!checked) return std::unexpected(checked.error());
+    return act(*checked, path);
+  };
+}
+
+template <typename Act>
+void checked_path_operation(const std::shared_ptr<FileService>& service, std::string_view operation,
                             const core::OperationCall& call, core::Reply reply, Act act) {
   auto path = core::required_text_arg(call.args, operation, "path");
   if (!path) return reply(std::unexpected(path.error()));
-  reply_from_background(
-      [service, scope = call.scope, path = std::move(*path), act = std::move(act)]() -> Result {
-        if (auto allowed = core::check_path(path, scope, service->directories, service->granted); !allowed) {
-          return std::unexpected(allowed.error());
-        }
-        return act(path);
-      },
-      std::move(reply));
+  reply_from_background(checked_work(service, call.scope, std::move(*path), std::move(act)), std::move(reply));
 }
 
 Result nothing(std::expected<void, std::string> done) {
@@ -38,36 +44,53 @@ Result nothing(std::expected<void, std::string> done) {
   return nlohmann::json(nullptr);
 }
 
+void write_text_file(const std::shared_ptr<FileService>& service, const core::OperationCall& call, core::Reply reply) {
+  auto data = core::required_text_arg(call.args, "fs:write_text_file", "data");
+  if (!data) return reply(std::unexpected(data.error()));
+  auto path = core::required_text_arg(call.args, "fs:write_text_file", "path");
+  if (!path) return reply(std::unexpected(path.error()));
+  auto work = checked_work(service, call.scope, *path,
+                           [data = std::move(*data)](const core::ResolvedPath& target, const std::string& path) -> Result {
+                             auto bytes = core::base64_decode(data);
+                             if (!bytes) return std::unexpected(bytes.error());
+                             return nothing(replace_file_bytes(target, path, *bytes));
+                           });
+  service->writes->run(*path, [work = std::move(work), reply = std::move(reply)](std::function<void()> done) {
+    reply_from_background(work, [reply, done = std::move(done)](Result result) {
+      reply(std::move(result));
+      done();
+    });
+  });
+}
+
 }  // namespace
 
 core::ServiceEntry make_fs_service(const core::GrantedPaths& granted, core::DirectoryVariables directories) {
-  auto service = std::make_shared<const FileService>(FileService{granted, std::move(directories)});
+  auto service = std::make_shared<FileService>(FileService{granted, std::move(directories)});
   core::ServiceEntry entry{.name = "fs", .page_script = std::nullopt, .operations = {}, .init = {}};
 
   entry.operations["exists"] = [service](const core::OperationCall& call, core::Reply reply) {
     checked_path_operation(service, "fs:exists", call, std::move(reply),
-                           [](const std::string& path) -> Result { return nlohmann::json(path_exists(path)); });
+                           [](const core::ResolvedPath& target, const std::string&) -> Result {
+                             return nlohmann::json(path_exists(target));
+                           });
   };
   entry.operations["mkdir"] = [service](const core::OperationCall& call, core::Reply reply) {
     checked_path_operation(service, "fs:mkdir", call, std::move(reply),
-                           [](const std::string& path) { return nothing(make_directory(path)); });
+                           [](const core::ResolvedPath& target, const std::string& path) {
+                             return nothing(make_directory(target, path));
+                           });
   };
   entry.operations["read_text_file"] = [service](const core::OperationCall& call, core::Reply reply) {
-    checked_path_operation(service, "fs:read_text_file", call, std::move(reply), [](const std::string& path) -> Result {
-      auto bytes = read_file_bytes(path);
-      if (!bytes) return std::unexpected(bytes.error());
-      return nlohmann::json(core::base64_encode(*bytes));
-    });
+    checked_path_operation(service, "fs:read_text_file", call, std::move(reply),
+                           [](const core::ResolvedPath& target, const std::string& path) -> Result {
+                             auto bytes = read_file_bytes(target, path);
+                             if (!bytes) return std::unexpected(bytes.error());
+                             return nlohmann::json(core::base64_encode(*bytes));
+                           });
   };
   entry.operations["write_text_file"] = [service](const core::OperationCall& call, core::Reply reply) {
-    auto data = core::required_text_arg(call.args, "fs:write_text_file", "data");
-    if (!data) return reply(std::unexpected(data.error()));
-    checked_path_operation(service, "fs:write_text_file", call, std::move(reply),
-                           [data = std::move(*data)](const std::string& path) -> Result {
-                             auto bytes = core::base64_decode(data);
-                             if (!bytes) return std::unexpected(bytes.error());
-                             return nothing(write_file_bytes(path, *bytes));
-                           });
+    write_text_file(service, call, std::move(reply));
   };
   return entry;
 }

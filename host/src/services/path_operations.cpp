@@ -50,6 +50,16 @@ std::string document_dir() {
   return join_folder(home_dir(), "Documents");
 }
 
+std::expected<std::string, std::string> engine_data_dir() {
+  auto data = app_data_dir();
+  if (!data) return data;
+  return join_folder(*data, identity::web_view_store_folder);
+}
+
+std::string engine_cache_dir() {
+  return join_folder(join_folder(g_get_user_cache_dir(), identity::identifier), identity::web_view_store_folder);
+}
+
 core::DirectoryVariables directory_variables() {
   const auto data = app_data_dir();
   return {data ? std::optional<std::string>(*data) : std::nullopt, document_dir()};

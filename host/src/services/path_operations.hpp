@@ -17,6 +17,13 @@ std::expected<std::string, std::string> app_data_dir();
 // ~/Documents when they name none.
 std::string document_dir();
 
+// The web engine's own folders, named after the application data directory by the same rule, so
+// the page's scope and the engine's store can never drift apart: its stores (local storage,
+// salts) inside the data directory, which the permission set keeps from the page, and its cache
+// under the user's cache directory.
+std::expected<std::string, std::string> engine_data_dir();
+std::string engine_cache_dir();
+
 // Both folders as the path check's directory variables stand for them; an app data dir that
 // cannot be determined leaves its patterns matching nothing.
 core::DirectoryVariables directory_variables();

@@ -20,6 +20,8 @@ namespace quillbox::shell {
 namespace {
 
 constexpr auto network_process_exit_limit = std::chrono::seconds(5);
+// How long quitting waits for file writes the page already started.
+constexpr guint host_work_limit_ms = 10'000;
 
 // The name under which the application is unique on the session bus: a second start hands over to
 // the running instance, so two windows never write their own copies of the same stored list.
@@ -129,11 +131,26 @@ class Shell {
     }
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
+    finish_host_work();
     m_services.content_manager.reset();
     m_services.network_session.reset();
     m_services.context.reset();
     wait_for_exit(network_processes, network_process_exit_limit);
     m_app.reset();
+  }
+
+  // Runs the main loop until the host's work in flight has come back, or the limit has passed.
+  void finish_host_work() {
+    if (!m_options.host_work_pending || !m_options.host_work_pending()) return;
+    bool expired = false;
+    const guint limit = g_timeout_add(host_work_limit_ms, set_flag, &expired);
+    while (!expired && m_options.host_work_pending()) g_main_context_iteration(nullptr, TRUE);
+    if (!expired) g_source_remove(limit);
+  }
+
+  static gboolean set_flag(gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
   }
 
   const core::AppBuilder& m_builder;

@@ -34,6 +34,9 @@ struct ShellOptions {
   bool automation = false;
   std::optional<std::string> probe_script;
   std::vector<WebViewSetup> web_view_setups;
+  // True while the host's own work (a file write the page started) is still under way; quitting
+  // waits for it, within a limit, after the windows are gone.
+  std::function<bool()> host_work_pending;
 };
 
 // Runs the event loop until the application quits; the exit status on a normal end.

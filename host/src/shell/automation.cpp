@@ -1,5 +1,7 @@
 #include "shell/automation.hpp"
 
+#include <cstdlib>
+
 #if QUILLBOX_WEBDRIVER
 
 #include <cstdio>
@@ -77,6 +79,17 @@ std::optional<std::string> probe_script_requested(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument(argv[i]);
     if (argument.starts_with(probe_prefix)) return std::string(argument.substr(probe_prefix.size()));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::chrono::milliseconds> clipboard_clear_delay_requested(int argc, char** argv) {
+  constexpr std::string_view prefix = "--clipboard-clear-ms=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (!argument.starts_with(prefix)) continue;
+    const long milliseconds = std::strtol(std::string(argument.substr(prefix.size())).c_str(), nullptr, 10);
+    if (milliseconds > 0) return std::chrono::milliseconds(milliseconds);
   }
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,10 @@ void allow_automation(WebKitWebContext* context, const core::PackageInfo& packag
 // JSON result is printed on standard output as one line, "probe-result: <json>".
 std::optional<std::string> probe_script_requested(int argc, char** argv);
 void run_probe_after_load(WebKitWebView* view, const std::string& script);
+
+// "--clipboard-clear-ms=N": how soon a copied password leaves the clipboard, so a test need not
+// wait the shipped half minute.
+std::optional<std::chrono::milliseconds> clipboard_clear_delay_requested(int argc, char** argv);
 
 // The driver's "close window" command: the view asks to close and its window goes with it.
 void close_window_on_view_close(WebKitWebView* view, GtkWindow* window);

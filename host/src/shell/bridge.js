@@ -178,6 +178,12 @@
       openPath: operation('opener:open_path', pathOf('opener:open_path')),
       revealItemInDir: operation('opener:reveal_item_in_dir', pathOf('opener:reveal_item_in_dir')),
     },
+    clipboard: {
+      // A password: marked secret for clipboard managers and taken off the clipboard again later.
+      writeSecretText: operation('clipboard:write_secret_text', (value) => ({
+        text: text('clipboard:write_secret_text', 'text', value),
+      })),
+    },
     app: {
       getName: operation('app:name', none),
       getVersion: operation('app:version', none),

@@ -45,25 +45,24 @@ std::optional<nlohmann::json> message_json(JSCValue* message) {
   return parsed;
 }
 
-// The label of the window that holds the view ("main" for the main window).
-std::string window_label(WebKitWebView* view) {
-  GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view));
-  const char* name = root != nullptr ? gtk_widget_get_name(GTK_WIDGET(root)) : nullptr;
-  return name != nullptr ? name : "";
-}
-
 }  // namespace
 
 BridgeChannel::BridgeChannel(const core::ServiceRegistry& services, const core::CommandHandler& commands,
-                             const core::PermissionSet& permissions, std::string bridge_script, std::string secret)
+                             const core::PermissionSet& permissions, std::string bridge_script, std::string secret,
+                             std::string window_label)
     : m_services(services),
       m_commands(commands),
       m_permissions(permissions),
       m_bridge_script(std::move(bridge_script)),
-      m_secret(std::move(secret)) {}
+      m_secret(std::move(secret)),
+      m_window_label(std::move(window_label)) {
+  g_weak_ref_init(&m_view, nullptr);
+}
+
+BridgeChannel::~BridgeChannel() { g_weak_ref_clear(&m_view); }
 
 void BridgeChannel::attach(WebKitWebView* view, WebKitUserContentManager* content_manager) {
-  m_view = view;
+  g_weak_ref_set(&m_view, view);
   add_page_script(content_manager, with_secret(m_bridge_script, m_secret));
   for (const core::ServiceEntry& service : m_services.entries()) {
     if (service.page_script) add_page_script(content_manager, *service.page_script);
@@ -76,7 +75,8 @@ void BridgeChannel::attach(WebKitWebView* view, WebKitUserContentManager* conten
 gboolean BridgeChannel::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                    gpointer self) {
   auto& channel = *static_cast<BridgeChannel*>(self);
-  channel.handle(channel.m_view, message, reply);
+  const auto view = GObjectPtr<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&channel.m_view)));
+  channel.handle(view.get(), message, reply);
   return TRUE;
 }
 
@@ -89,8 +89,7 @@ void BridgeChannel::handle(WebKitWebView* view, JSCValue* message, WebKitScriptM
   if (!envelope) return settle(std::unexpected(envelope.error()));
 
   // Only the application's own page gets here (the envelope check compared its address).
-  const std::string label = window_label(view);
-  core::route_bridge_call(std::move(*envelope), core::CallSite{label, "", core::CallOrigin::local}, m_services,
+  core::route_bridge_call(std::move(*envelope), core::CallSite{m_window_label, "", core::CallOrigin::local}, m_services,
                           m_commands, m_permissions, settle);
 }
 

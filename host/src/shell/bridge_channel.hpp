@@ -17,12 +17,17 @@ class BridgeChannel {
  public:
   // `services` holds the host's services followed by the shell's built-in ones; their page-side
   // scripts are injected after the bridge in that order. Everything passed must outlive the channel.
+  // `window_label` names the window whose view the channel serves ("main"); the permission set
+  // decides by it.
   BridgeChannel(const core::ServiceRegistry& services, const core::CommandHandler& commands,
-                const core::PermissionSet& permissions, std::string bridge_script, std::string secret);
+                const core::PermissionSet& permissions, std::string bridge_script, std::string secret,
+                std::string window_label);
   BridgeChannel(const BridgeChannel&) = delete;
   BridgeChannel& operator=(const BridgeChannel&) = delete;
+  ~BridgeChannel();
 
-  // Before the view's first load. The channel must outlive the view.
+  // Before the view's first load. The channel holds the view weakly: once the view is gone,
+  // messages still in flight are refused.
   void attach(WebKitWebView* view, WebKitUserContentManager* content_manager);
 
  private:
@@ -35,7 +40,8 @@ class BridgeChannel {
   const core::PermissionSet& m_permissions;
   std::string m_bridge_script;
   std::string m_secret;
-  WebKitWebView* m_view = nullptr;  // owned by its window
+  std::string m_window_label;
+  GWeakRef m_view;
 };
 
 }  // namespace quillbox::shell

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "core/identity.hpp"
+#include "services/path_operations.hpp"
 #include "shell/app_menu.hpp"
+#include "shell/offline_page.hpp"
 #include "shell/window_size_limits.hpp"
 
 namespace quillbox::shell {
@@ -21,7 +23,7 @@ GtkWindow* open_main_window(GtkApplication* app, const core::WindowConfig& confi
   add_window_actions(GTK_APPLICATION_WINDOW(widget), view);
 
   const std::string start_address(identity::start_address);
-  webkit_web_view_load_uri(view, start_address.c_str());
+  load_with_network_blocked(view, start_address, services::engine_cache_dir() + "/content-filters");
   gtk_window_present(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
   return window;

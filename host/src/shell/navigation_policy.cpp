@@ -2,17 +2,12 @@
 
 #include <string_view>
 
-#include "core/identity.hpp"
+#include "core/private_origin.hpp"
 #include "core/url_rule.hpp"
 #include "shell/uri_launcher.hpp"
 
 namespace quillbox::shell {
 namespace {
-
-bool is_private_origin(std::string_view uri) {
-  const std::string_view origin = identity::page_origin;
-  return uri.starts_with(origin) && (uri.size() == origin.size() || uri[origin.size()] == '/');
-}
 
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -21,7 +16,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   // The page has no frames of its own, so every navigation it starts is the main frame's; a new
   // window would leave the origin as well. Other addresses never load inside the application.
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri == nullptr || !is_private_origin(uri)) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri == nullptr || !core::is_private_origin_address(uri)) {
     webkit_policy_decision_ignore(decision);
     // A link the user followed opens in the browser instead, under the same rule as the shell
     // service's addresses; navigations no one asked for open nothing.

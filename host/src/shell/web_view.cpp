@@ -6,19 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/identity.hpp"
+#include "services/path_operations.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/page_scheme.hpp"
 
 namespace quillbox::shell {
 namespace {
-
-std::string in_user_dir(const char* base) {
-  const std::string identifier(identity::identifier);
-  const std::string folder(identity::web_view_store_folder);
-  GCharPtr path(g_build_filename(base, identifier.c_str(), folder.c_str(), nullptr));
-  return path.get();
-}
 
 std::expected<void, std::string> make_private_dir(const std::string& path) {
   if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
@@ -30,15 +23,16 @@ std::expected<void, std::string> make_private_dir(const std::string& path) {
 }  // namespace
 
 std::expected<WebViewServices, std::string> create_web_view_services(const core::PageFiles& files) {
-  const std::string data_dir = in_user_dir(g_get_user_data_dir());
-  const std::string cache_dir = in_user_dir(g_get_user_cache_dir());
-  for (const std::string& dir : {data_dir, cache_dir}) {
+  const auto data_dir = services::engine_data_dir();
+  if (!data_dir) return std::unexpected(data_dir.error());
+  const std::string cache_dir = services::engine_cache_dir();
+  for (const std::string& dir : {*data_dir, cache_dir}) {
     if (auto made = make_private_dir(dir); !made) return std::unexpected(made.error());
   }
   WebViewServices services{
       .context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new()),
       .network_session = GObjectPtr<WebKitNetworkSession>::adopt(
-          webkit_network_session_new(data_dir.c_str(), cache_dir.c_str())),
+          webkit_network_session_new(data_dir->c_str(), cache_dir.c_str())),
       .content_manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new()),
   };
   register_page_scheme(services.context.get(), files);

@@ -1,0 +1,34 @@
+#pragma once
+// The system clipboard for passwords: the text is offered together with the
+// "x-kde-passwordManagerHint" target set to "secret", the convention by which clipboard managers
+// keep it out of their history, and the clipboard is emptied after a while if it still holds what
+// was put there (a copy the user made since in another program stays).
+
+#include <gdk/gdk.h>
+
+#include <chrono>
+#include <string>
+
+#include "shell/gobject_ptr.hpp"
+
+namespace quillbox::shell {
+
+class SecretClipboard {
+ public:
+  explicit SecretClipboard(std::chrono::milliseconds clear_after) : m_clear_after(clear_after) {}
+  SecretClipboard(const SecretClipboard&) = delete;
+  SecretClipboard& operator=(const SecretClipboard&) = delete;
+  ~SecretClipboard();
+
+  // On the main thread, with a display open.
+  void write(const std::string& text);
+
+ private:
+  static gboolean clear_if_unchanged(gpointer self);
+
+  std::chrono::milliseconds m_clear_after;
+  GObjectPtr<GdkContentProvider> m_offered;
+  guint m_clear_source = 0;
+};
+
+}  // namespace quillbox::shell
