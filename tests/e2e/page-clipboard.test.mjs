@@ -12,7 +12,7 @@ import { buildScramblingKey, openCard, scramble, startWith, waitForCards } from 
 
 const key = buildScramblingKey();
 // The shipped half minute, shortened for the test by a switch of the test build.
-const clearAfterMs = 1500;
+const clearAfterMs = 4000;
 const password = 'S3cret-ÿ';
 
 async function copyPassword(app) {

@@ -7,15 +7,18 @@
 #include <gdk/gdk.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "shell/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 
+class X11SecretSelection;
+
 class SecretClipboard {
  public:
-  explicit SecretClipboard(std::chrono::milliseconds clear_after) : m_clear_after(clear_after) {}
+  explicit SecretClipboard(std::chrono::milliseconds clear_after);
   SecretClipboard(const SecretClipboard&) = delete;
   SecretClipboard& operator=(const SecretClipboard&) = delete;
   ~SecretClipboard();
@@ -24,9 +27,12 @@ class SecretClipboard {
   void write(const std::string& text);
 
  private:
+  void offer_through_gdk(GdkDisplay* display, const std::string& text);
   static gboolean clear_if_unchanged(gpointer self);
 
   std::chrono::milliseconds m_clear_after;
+  // On X11 the application serves the clipboard itself; elsewhere GDK does.
+  std::unique_ptr<X11SecretSelection> m_x11_selection;
   GObjectPtr<GdkContentProvider> m_offered;
   guint m_clear_source = 0;
 };
