@@ -1,0 +1,46 @@
+# What `cmake --install` puts on a system: the program, its desktop entry and AppStream metainfo
+# under the application identifier, and the icon set in the hicolor theme, so the application
+# menu, the dock and software centres find it.
+
+include(GNUInstallDirs)
+
+# The identifier the program itself carries names the installed files, so they cannot drift apart.
+file(STRINGS host/src/core/identity.hpp QUILLBOX_APP_ID REGEX "string_view identifier = \"[^\"]+\"")
+string(REGEX REPLACE ".*identifier = \"([^\"]+)\".*" "\\1" QUILLBOX_APP_ID "${QUILLBOX_APP_ID}")
+
+install(TARGETS quillbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES packaging/${QUILLBOX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file(packaging/${QUILLBOX_APP_ID}.metainfo.xml.in
+               "${CMAKE_BINARY_DIR}/packaging/${QUILLBOX_APP_ID}.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/${QUILLBOX_APP_ID}.metainfo.xml"
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Every size the icon set has, under the theme folder for that size; "@2x" is the double-density
+# image of its size. The SVG the set is drawn from serves every other size.
+set(QUILLBOX_ICON_SIZES "32x32=32x32" "128x128=128x128" "128x128@2x=128x128@2")
+foreach(entry IN LISTS QUILLBOX_ICON_SIZES)
+  string(REGEX MATCH "^[^=]*" icon_file "${entry}")
+  string(REGEX REPLACE "^[^=]*=" "" theme_folder "${entry}")
+  install(FILES host/icons/${icon_file}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${theme_folder}/apps
+          RENAME ${QUILLBOX_APP_ID}.png)
+endforeach()
+install(FILES host/icons/icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${QUILLBOX_APP_ID}.svg)
+
+# The copyright file carries the licence texts of the libraries built into the program, taken from
+# the very builds that are embedded, in the machine-readable form Debian reads.
+function(quillbox_licence_field licence_file out_variable)
+  file(READ "${licence_file}" text)
+  string(STRIP "${text}" text)
+  string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" text "${text}")
+  string(REGEX REPLACE "\n[ \t]*\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text " ${text}")
+  set(${out_variable} "${text}" PARENT_SCOPE)
+endfunction()
+quillbox_licence_field("${CMAKE_SOURCE_DIR}/node_modules/@tailwindcss/browser/LICENSE" QUILLBOX_TAILWIND_LICENSE)
+quillbox_licence_field("${CMAKE_SOURCE_DIR}/node_modules/lucide/LICENSE" QUILLBOX_LUCIDE_LICENSE)
+configure_file(packaging/copyright.in "${CMAKE_BINARY_DIR}/packaging/copyright" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})

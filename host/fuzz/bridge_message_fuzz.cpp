@@ -1,0 +1,89 @@
+// The one message the page posts for every bridge call, as any JSON text: the envelope check, the
+// command and argument decoding, the permission decision and the operations of the services that
+// act without the file system or a dialog (path, app, and shell with a launcher that only notes the
+// address). Every call is answered exactly once, with a reply the page can parse as data.
+//
+// Input: the message's JSON text, e.g.
+// {"secret": "<the secret below>", "op": "path:join", "args": {"parts": ["/a", "b"]}}.
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/bridge_envelope.hpp"
+#include "core/bridge_routing.hpp"
+#include "core/command_dispatch.hpp"
+#include "core/identity.hpp"
+#include "core/permission_set.hpp"
+#include "core/url_rule.hpp"
+#include "fuzz_support.hpp"
+#include "services/app_service.hpp"
+#include "services/path_service.hpp"
+#include "services/shell_service.hpp"
+
+namespace {
+
+using namespace quillbox;
+
+constexpr std::string_view secret = "3f9a0c1e5b7d2468ace013579bdf2468ace013579bdf2468ace013579bdf2468";
+
+struct Host {
+  std::optional<std::string> launched;
+  core::ServiceRegistry services;
+  core::CommandHandler commands;
+  core::PermissionSet permissions;
+
+  Host() {
+    services.add(services::make_shell_service([this](const std::string& address) { launched = address; }, ""));
+    services.add(services::make_path_service());
+    services.add(services::make_app_service(core::PackageInfo{.name = "Quillbox", .version_text = "1.2.0"}));
+    const auto version = core::parse_semver(identity::version_text);
+    commands = [version = *version](core::CommandCall& call) {
+      auto result = core::dispatch_command(call.name, call.args.value_or(nullptr), version);
+      if (!result) return false;
+      call.reply(std::move(*result));
+      return true;
+    };
+    std::ifstream file(QUILLBOX_PERMISSION_FILE);
+    std::stringstream text;
+    text << file.rdbuf();
+    auto parsed = core::PermissionSet::parse(text.str());
+    fuzz::require(parsed.has_value(), "the shipped permission file parses");
+    permissions = std::move(*parsed);
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Host host;
+  const auto message = nlohmann::json::parse(fuzz::text_of(data, size), nullptr, false);
+  if (message.is_discarded()) return 0;
+
+  fuzz::require(!core::accept_envelope(message, secret, "https://example.com/").has_value(),
+                "a foreign page gets no operation");
+  fuzz::require(!core::accept_envelope(message, secret, std::nullopt).has_value(), "a view without a page gets none");
+  auto envelope = core::accept_envelope(message, secret, identity::start_address);
+  if (!envelope) return 0;
+  fuzz::require(envelope->args.is_object(), "accepted arguments are an object");
+
+  host.launched.reset();
+  int replies = 0;
+  std::string reply;
+  const core::CallSite main_window{.window_label = "main", .webview_label = "main", .origin = core::CallOrigin::local};
+  core::route_bridge_call(std::move(*envelope), main_window, host.services, host.commands, host.permissions,
+                          [&](std::expected<nlohmann::json, std::string> answer) {
+                            ++replies;
+                            reply = answer ? core::reply_text(*answer) : answer.error();
+                            if (answer) {
+                              fuzz::require(!nlohmann::json::parse(reply, nullptr, false).is_discarded(),
+                                            "a reply is JSON data");
+                            }
+                          });
+  fuzz::require(replies == 1, "every call is answered exactly once");
+  if (host.launched) fuzz::require(core::check_url_rule(*host.launched).has_value(), "only addresses that pass the rule are opened");
+  return 0;
+}
