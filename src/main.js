@@ -1,5 +1,5 @@
 import { scramblingKey, donationUrl } from './build-settings.js';
-import { hideOverlay, setFocusReplacement, showOverlay } from './overlay-focus.js';
+import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay } from './overlay-focus.js';
 
 // ---------------------------------------------------------------------------
 // Texts the user sees, kept in one place.
@@ -339,6 +339,12 @@ function onGripPress(event) {
 function onTitleClick(event) {
   window.toggleCard(cardPosition(event.currentTarget));
 }
+// The title acts as a button: Enter or Space opens and closes its card.
+function onTitleKey(event) {
+  if ((event.key !== 'Enter' && event.key !== ' ') || event.altKey || event.ctrlKey || event.metaKey) return;
+  event.preventDefault();
+  window.toggleCard(cardPosition(event.currentTarget));
+}
 function onEditClick(event) {
   window.editItem(cardPosition(event.currentTarget));
 }
@@ -404,7 +410,11 @@ function buildCard(record, position) {
     'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none',
     fieldText(record, 'service'));
   name.style.cssText = 'display:inline-block;font-size:14px;min-width:0';
+  name.tabIndex = 0;
+  name.setAttribute('role', 'button');
+  name.setAttribute('aria-expanded', 'false');
   name.addEventListener('click', onTitleClick);
+  name.addEventListener('keydown', onTitleKey);
   titleStart.append(grip, arrow, name);
   const actions = element('div', 'flex gap-1 pointer-events-auto');
   actions.append(
@@ -416,6 +426,8 @@ function buildCard(record, position) {
   const wrap = element('div', 'transition-all duration-300 ease-in-out');
   wrap.id = `wrap-${position}`;
   wrap.style.cssText = 'display:grid;grid-template-rows:0fr;opacity:0';
+  // A closed card's detail is out of reach: no control at zero height takes the focus.
+  wrap.inert = true;
   const clip = element('div', 'overflow-hidden w-full');
   clip.addEventListener('click', stopClick);
   wrap.append(clip);
@@ -503,19 +515,21 @@ const visibleOffset = (list) => list.scrollTop - ownPaddingTop(list);
 // Where offset 0 is on screen now.
 const contentTop = (list) => list.getBoundingClientRect().top + list.clientTop - visibleOffset(list);
 
-// The card that starts the row at `offset`, and how far into that row `offset` is. Inside the
-// attached cards this is read from their boxes; above and below them, from rows of closed cards.
+// The card that starts the row at `offset`, and how far into that row `offset` is. An offset in
+// the gap below a row belongs to the row after it (`within` is then below 0): that row heads the
+// screen as the user sees it. Inside the attached cards this is read from their boxes; above and
+// below them, from rows of closed cards.
 function rowAtOffset(list, offset) {
   const { start, end, columns, rowPitch, rowsAboveHeight } = cardWindow;
+  const gap = rowGap(list);
   const lastRowStart = Math.floor((cardWindow.accounts.length - 1) / columns) * columns;
   const estimated = (base, baseOffset) => {
-    const rows = Math.max(0, Math.floor((offset - baseOffset) / rowPitch));
+    const rows = Math.max(0, Math.floor((offset - baseOffset + gap) / rowPitch));
     const position = Math.min(base + rows * columns, lastRowStart);
     return { position, within: offset - baseOffset - ((position - base) / columns) * rowPitch };
   };
   if (start === end || offset < rowsAboveHeight) return estimated(0, 0);
   const top = contentTop(list);
-  const gap = rowGap(list);
   const cards = list.children;
   let nextRowTop = rowsAboveHeight;
   for (let index = 0; index < cards.length; index += columns) {
@@ -525,7 +539,7 @@ function rowAtOffset(list, offset) {
       rowBottom = Math.max(rowBottom, card.getBoundingClientRect().bottom - top);
     }
     nextRowTop = rowBottom + gap;
-    if (offset < nextRowTop) return { position: start + index, within: offset - rowTop };
+    if (offset < rowBottom) return { position: start + index, within: offset - rowTop };
   }
   return estimated(end, nextRowTop);
 }
@@ -628,6 +642,25 @@ function scheduleCardWindowFit() {
   if (!cardWindow.frame) cardWindow.frame = requestAnimationFrame(fitCardWindow);
 }
 
+// Home and End go to the ends of the whole list. The web view's own keys scroll smoothly through
+// what is attached, and the cards attached on the way stop that scroll part way down.
+function jumpToListEnd(event) {
+  if ((event.key !== 'Home' && event.key !== 'End') || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+  if (overlayIsOpen() || event.target.closest?.('input, textarea, select, [contenteditable]')) return;
+  const list = document.getElementById('list');
+  if (!list || cardWindow.accounts.length === 0) return;
+  event.preventDefault();
+  const toEnd = event.key === 'End';
+  list.scrollTop = toEnd ? list.scrollHeight : 0;
+  fitCardWindow();
+  // The attached rows may be taller or shorter than the estimate that stood in for them.
+  if (toEnd) list.scrollTop = list.scrollHeight;
+  if (list.contains(document.activeElement)) {
+    const card = toEnd ? list.lastElementChild : list.firstElementChild;
+    card?.querySelector('[role="button"]')?.focus({ preventScroll: true });
+  }
+}
+
 function renderList() {
   const list = document.getElementById('list');
   const empty = document.getElementById('empty');
@@ -650,6 +683,8 @@ function renderList() {
 
 function showCardOpen(wrap, arrow, opening) {
   wrap.classList.toggle('is-open', opening);
+  wrap.inert = !opening;
+  wrap.closest('.list-card').querySelector('[aria-expanded]').setAttribute('aria-expanded', String(opening));
   wrap.style.gridTemplateRows = opening ? '1fr' : '0fr';
   wrap.style.opacity = opening ? '1' : '0';
   arrow.style.transform = opening ? 'rotate(180deg)' : 'rotate(0deg)';
@@ -1190,6 +1225,7 @@ window.addEventListener('click', (event) => {
 window.addEventListener('keydown', (event) => {
   if (event.key === 'Escape') closeAllModals();
 });
+window.addEventListener('keydown', jumpToListEnd);
 
 document.addEventListener('DOMContentLoaded', () => {
   drawIcons();
