@@ -157,7 +157,7 @@ describe('quitting', () => {
       const folder = join(dirs.appData, 'out');
       mkdirSync(folder, { recursive: true });
       const file = join(folder, 'large.json');
-      const size = 4 * 1024 * 1024;
+      const size = 24 * 1024 * 1024;
       // The first sign of the write on disk is the moment to end the application.
       let started;
       const writeStarted = new Promise((resolve) => (started = resolve));
