@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the shipped configuration and the test configuration, then runs
-# the unit tests and the end-to-end tests (headless, under their own Xvfb). Exits non-zero on any failure.
+# the unit tests (also under the sanitizers), the fuzz targets briefly, the package tests and the
+# end-to-end tests (headless, under their own Xvfb). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -10,6 +11,13 @@ strict=()
 scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release "${strict[@]}"
 scripts/build.sh build/test -DQUILLBOX_WEBDRIVER=ON "${strict[@]}"
 ctest --test-dir build/test --output-on-failure --parallel "$(nproc)"
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
+# fixed-seed run of every fuzz target (clang, the same sanitizers), each in a build folder of its own.
+scripts/test-sanitized.sh build/asan "${strict[@]}"
+QUILLBOX_FUZZ_CMAKE_OPTIONS="${strict[*]}" scripts/fuzz.sh build/fuzz
+# The Debian package of the shipped build: its files, dependencies, validators and a start of the
+# installed program from its desktop entry, on a session bus as a desktop has.
+dbus-run-session -- scripts/test-package.sh build/release
 # One application at a time: the tests share the X display and real input.
 concurrency=()
 node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' && concurrency=(--test-concurrency=1)
