@@ -7,17 +7,13 @@
 #include <glib.h>
 
 #include "core/identity.hpp"
+#include "core/path_names.hpp"
 
 namespace quillbox::services {
 namespace {
 
-std::string without_trailing_slashes(std::string path) {
-  while (path.size() > 1 && path.ends_with('/')) path.pop_back();
-  return path;
-}
-
 std::string join_folder(const std::string& folder, std::string_view name) {
-  const std::string base = without_trailing_slashes(folder);
+  const std::string base(core::without_trailing_slashes(folder));
   return (base == "/" ? base : base + "/") + std::string(name);
 }
 
@@ -45,7 +41,7 @@ std::expected<std::string, std::string> app_data_dir() {
 
 std::string document_dir() {
   if (const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS); documents != nullptr) {
-    return without_trailing_slashes(documents);
+    return std::string(core::without_trailing_slashes(documents));
   }
   return join_folder(home_dir(), "Documents");
 }
