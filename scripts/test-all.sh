@@ -11,6 +11,7 @@ strict=()
 scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release "${strict[@]}"
 scripts/build.sh build/test -DQUILLBOX_WEBDRIVER=ON "${strict[@]}"
 ctest --test-dir build/test --output-on-failure --parallel "$(nproc)"
+node --test tests/page/*.test.mjs  # the page's own logic (search, foreign CSV, password strength), without a window
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short
 # fixed-seed run of every fuzz target (clang, the same sanitizers), each in a build folder of its own.
 scripts/test-sanitized.sh build/asan "${strict[@]}"

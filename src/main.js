@@ -1,5 +1,6 @@
 import { scramblingKey, donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay } from './overlay-focus.js';
+import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
 
 // ---------------------------------------------------------------------------
 // Texts the user sees, kept in one place.
@@ -19,6 +20,8 @@ const TEXT = {
   importDone: 'インポートが完了しました',
   importFailed: 'インポート失敗: ',
   unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
+  strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
+  strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
   corruptAccounts: (copies) =>
     '保存されていたアカウント一覧を読み込めませんでした（データが壊れています）。' +
     `元のデータは消さずに保管してあります: ${copies.join('、')}。` +
@@ -844,6 +847,20 @@ function resetEntryForm() {
   editingIndex = null;
   editingRecord = null;
   clearPassError();
+  showPasswordStrength();
+}
+
+// The meter under the password field. A generated password is rated by the pool it was drawn from
+// for as long as it stands unchanged in the field.
+let lastGenerated = null;
+
+function showPasswordStrength() {
+  const password = byId('fPass').value;
+  const strength = lastGenerated?.password === password
+    ? generatedStrength(password.length, lastGenerated.poolSize)
+    : estimateStrength(password);
+  const text = strength.level === null ? '' : TEXT.strength(TEXT.strengthLevels[strength.level], strength.bits);
+  drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), strength, text);
 }
 
 window.openModal = () => showOverlay(byId('modal'));
@@ -869,6 +886,7 @@ window.editItem = (position) => {
   byId('fPass').value = decryptPassword(fieldText(record, 'pass'));
   byId('fMemo').value = fieldText(record, 'memo');
   clearPassError();
+  showPasswordStrength();
   window.openModal();
 };
 
@@ -926,6 +944,8 @@ function generatePassword() {
   for (let n = 0; n < length; n++) password += pool[secureRandomBelow(pool.length)];
   byId('fPass').value = password;
   clearPassError();
+  lastGenerated = { password, poolSize: pool.length };
+  showPasswordStrength();
 }
 
 window.deleteItem = (position) => {
@@ -1214,6 +1234,7 @@ setFocusReplacement(sameControlNow);
 byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));
 byId('btnDismissNotice')?.addEventListener('click', dismissNotice);
 byId('fPass')?.addEventListener('input', clearPassError);
+byId('fPass')?.addEventListener('input', showPasswordStrength);
 byId('list')?.addEventListener('scroll', scheduleCardWindowFit, { passive: true });
 if (byId('list')) new ResizeObserver(scheduleCardWindowFit).observe(byId('list'));
 

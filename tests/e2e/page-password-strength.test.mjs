@@ -1,0 +1,140 @@
+// The password strength meter of the entry form, driven with real key presses and clicks: it follows
+// every keystroke, rates the generator's output by the pool it was drawn from, shows a stored
+// password's strength when a record is edited, and draws in both themes.
+import { after, before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { click, isShown, pressKeys, quitApp, runScript, screenshot, startApp, typeText } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
+import { waitFor } from './support/wait.mjs';
+import { buildScramblingKey, scramble, startWith } from './page-helpers.mjs';
+
+const key = buildScramblingKey();
+const LEVELS = ['弱い', 'やや弱い', '普通', '強い', 'とても強い'];
+const LEVEL_COLOURS = ['rgb(220, 38, 38)', 'rgb(234, 88, 12)', 'rgb(202, 138, 4)', 'rgb(22, 163, 74)', 'rgb(15, 118, 110)'];
+const UNFILLED = { light: 'rgb(232, 230, 240)', dark: 'rgb(45, 73, 68)' };
+
+// What the meter shows: its label, the level it reports and the colour of each of its five steps.
+const meter = (app) =>
+  runScript(
+    app,
+    `const meter = document.getElementById('passStrength');
+     return { label: document.getElementById('passStrengthLabel').textContent,
+              value: meter.getAttribute('aria-valuenow'),
+              steps: [...meter.querySelectorAll('.strength-step')].map((step) => getComputedStyle(step).backgroundColor),
+              password: document.getElementById('fPass').value };`,
+  );
+
+// Waits for the meter to show `label` with every step up to the level in the level's colour and
+// the rest unfilled (the steps fade to their colour).
+async function waitForMeter(app, label, level, theme = 'dark') {
+  const filled = level === null ? 0 : level + 1;
+  const expected = {
+    label,
+    value: String(filled),
+    steps: Array.from({ length: 5 }, (_, step) => (step < filled ? LEVEL_COLOURS[level] : UNFILLED[theme])),
+  };
+  let shown;
+  await waitFor(
+    async () => {
+      shown = await meter(app);
+      return shown.label === label && shown.value === expected.value && shown.steps.join() === expected.steps.join();
+    },
+    { message: `the meter to say ${label || 'nothing'}` },
+  ).catch(() => assert.deepEqual({ label: shown.label, value: shown.value, steps: shown.steps }, expected));
+  return shown;
+}
+
+const LEVEL_FLOORS = [28, 40, 60, 80];
+const levelOf = (bits) => LEVEL_FLOORS.filter((floor) => bits >= floor).length;
+const labelFor = (bits) => `強度: ${LEVELS[levelOf(bits)]}（約${Math.floor(bits)}ビット）`;
+
+async function openNewEntry(app) {
+  await click(app, 'header button:last-of-type');
+  await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+}
+
+// Generates with a real click and checks the meter against the generator's real entropy.
+async function generateAndCheck(app, poolSize) {
+  const before = (await meter(app)).password;
+  await click(app, '#btnGenerate');
+  const { password } = await waitFor(async () => {
+    const shown = await meter(app);
+    return shown.password !== before && shown;
+  }, { message: 'a generated password' });
+  const bits = password.length * Math.log2(poolSize);
+  await waitForMeter(app, labelFor(bits), levelOf(bits));
+}
+
+describe('the password strength meter', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+  beforeEach(async () => {
+    await startWith(app, [{ service: 'Mail', id: 'me', pass: scramble('password', key), memo: '' }]);
+    await runScript(app, "document.documentElement.setAttribute('data-theme', 'dark')");
+  });
+
+  test('follows every keystroke from empty to very strong and back', async () => {
+    await openNewEntry(app);
+    await waitForMeter(app, '', null);
+    await click(app, '#fPass');
+    const typed = [
+      ['p', '強度: 弱い（約4ビット）', 0],
+      ['assword', '強度: 弱い（約1ビット）', 0],
+      ['X', '強度: 弱い（約6ビット）', 0],
+      ['q7#kzvmR2', '強度: 強い（約66ビット）', 3],
+      ['!e', '強度: 強い（約79ビット）', 3],
+      ['W', '強度: とても強い（約86ビット）', 4],
+    ];
+    for (const [keys, label, level] of typed) {
+      await typeText(app, keys);
+      await waitForMeter(app, label, level);
+    }
+    await pressKeys(app, 'BackSpace');
+    await waitForMeter(app, '強度: 強い（約79ビット）', 3);
+    await pressKeys(app, 'ctrl+a', 'BackSpace');
+    await waitForMeter(app, '', null);
+  });
+
+  test('rates a generated password by the length and pool it was drawn from', async () => {
+    await openNewEntry(app);
+    await generateAndCheck(app, 62);
+    await generateAndCheck(app, 62);
+    await click(app, '#optSymbol');
+    await generateAndCheck(app, 88);
+    await click(app, '#optCase');
+    await click(app, '#optSymbol');
+    await generateAndCheck(app, 36);
+    // Typing into a generated password makes it a typed one, rated by its patterns again.
+    await click(app, '#fPass');
+    await pressKeys(app, 'ctrl+a');
+    await typeText(app, 'aaaa');
+    await waitForMeter(app, '強度: 弱い（約6ビット）', 0);
+  });
+
+  test('shows the stored password\'s strength when a record is edited, and nothing for a new entry', async () => {
+    await click(app, '#card-0 .icon-edit');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+    await waitForMeter(app, '強度: 弱い（約1ビット）', 0);
+    await click(app, '#modal button[onclick="closeModal()"]');
+    await openNewEntry(app);
+    await waitForMeter(app, '', null);
+  });
+
+  test('draws its steps on a track that reads in both themes', async () => {
+    await openNewEntry(app);
+    await click(app, '#fPass');
+    await typeText(app, 'xK9#mQ2$vL');
+    for (const theme of ['dark', 'light']) {
+      await runScript(app, `document.documentElement.setAttribute('data-theme', '${theme}')`);
+      await waitForMeter(app, '強度: 強い（約65ビット）', 3, theme);
+      await screenshot(app, `password-strength-${theme}`);
+    }
+  });
+});
