@@ -1269,6 +1269,9 @@ document.addEventListener('DOMContentLoaded', async () => {
   } else {
     console.warn(LOG.noHost);
   }
+  // Icons, cards and version are on screen with the next frame: what the start-up benchmark
+  // measures against other programs.
+  requestAnimationFrame(() => performance.mark('quillbox:interactive'));
   initConfig();
   renderList();
 });

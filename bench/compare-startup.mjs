@@ -1,0 +1,216 @@
+// Start-up side by side, in one run: the time from launch until the window is mapped, for the
+// shipped build, KeePassXC and WebKitGTK's MiniBrowser showing the same page files over local
+// http; the time until the page is interactive (icons drawn, cards shown, version shown where a
+// host gives one) for the application and MiniBrowser; and the memory (PSS) of every process of
+// each, once the page is interactive. Medians of several runs, with ratios against the peers.
+//
+// usage (after bench/setup.sh):
+//   xvfb-run -a -s '-screen 0 1280x1024x24' node bench/compare-startup.mjs [runs]
+// GSK_RENDERER=cairo in the environment measures GTK's cairo renderer instead of its default.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+
+const root = new URL('..', import.meta.url).pathname;
+const runs = Number(process.argv[2] ?? 5);
+const shipped = join(root, 'build/release/quillbox');
+const probing = join(root, 'build/test/quillbox');
+const pageDir = join(root, 'build/release/page');
+const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkitgtk-6.0/MiniBrowser';
+const records = 30;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+function freshHome() {
+  const home = mkdtempSync(join(tmpdir(), 'quillbox-bench-'));
+  for (const dir of ['data', 'config', 'cache', 'Documents']) mkdirSync(join(home, dir));
+  writeFileSync(join(home, 'config', 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
+  return home;
+}
+
+function environment(home) {
+  return { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'), XDG_CONFIG_HOME: join(home, 'config'), XDG_CACHE_HOME: join(home, 'cache') };
+}
+
+function visibleWindow(pid) {
+  const found = spawnSync('xdotool', ['search', '--onlyvisible', '--pid', String(pid)], { encoding: 'utf8' });
+  return found.stdout.trim().split('\n').filter(Boolean)[0] ?? null;
+}
+
+async function untilMapped(pid, started) {
+  for (let waited = 0; waited < 30000; waited += 5) {
+    if (visibleWindow(pid)) return performance.now() - started;
+    await sleep(5);
+  }
+  throw new Error(`no window from process ${pid}`);
+}
+
+function descendants(pid) {
+  const children = [];
+  for (const task of readdirSync(`/proc/${pid}/task`, { withFileTypes: false })) {
+    const listed = readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
+    for (const child of listed ? listed.split(' ').map(Number) : []) children.push(child, ...descendants(child));
+  }
+  return children;
+}
+
+// Proportional set size of the process and everything it started, in MiB.
+function pssMiB(pid) {
+  let kib = 0;
+  for (const member of [pid, ...descendants(pid)]) {
+    try {
+      const match = /^Pss:\s+(\d+)/m.exec(readFileSync(`/proc/${member}/smaps_rollup`, 'utf8'));
+      if (match) kib += Number(match[1]);
+    } catch {
+      // A process that ended meanwhile adds nothing.
+    }
+  }
+  return kib / 1024;
+}
+
+async function end(child) {
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  await Promise.race([ended, sleep(10000).then(() => child.kill('SIGKILL'))]);
+}
+
+const storedRecords = JSON.stringify(
+  Array.from({ length: records }, (_, i) => ({ service: `Service ${i}`, id: `user${i}@example.com`, pass: '', memo: '' })),
+);
+
+// Waits, in the page, for the start-up mark and answers with its time since the epoch.
+const interactiveScript = `new Promise((resolve) => {
+  const look = () => {
+    const mark = performance.getEntriesByName('quillbox:interactive')[0];
+    if (mark) resolve(performance.timeOrigin + mark.startTime);
+    else setTimeout(look, 5);
+  };
+  look();
+})`;
+
+async function quillboxRun() {
+  const home = freshHome();
+  try {
+    // The list is put in place by a first run, so the measured start shows cards like a user's.
+    const seed = spawn(probing, [`--probe-script=localStorage.setItem('accounts', ${JSON.stringify(storedRecords)}); 'seeded'`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
+    await new Promise((resolve) => seed.stdout.on('data', (chunk) => String(chunk).includes('probe-') && resolve()));
+    await end(seed);
+
+    let started = performance.now();
+    const shippedChild = spawn(shipped, [], { env: environment(home), stdio: 'ignore' });
+    const mapped = await untilMapped(shippedChild.pid, started);
+    await end(shippedChild);
+
+    const launchedAt = Date.now();
+    started = performance.now();
+    const probed = spawn(probing, [`--probe-script=${interactiveScript}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
+    const line = await new Promise((resolve) => {
+      let out = '';
+      probed.stdout.on('data', (chunk) => {
+        out += chunk;
+        const found = out.split('\n').find((text) => text.startsWith('probe-'));
+        if (found) resolve(found);
+      });
+    });
+    const interactive = JSON.parse(line.slice('probe-result: '.length)) - launchedAt;
+    await sleep(2000);
+    const memory = pssMiB(probed.pid);
+    await end(probed);
+    return { mapped, interactive, memory };
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
+// The staged page files over local http. index.html gets the one thing added for the
+// measurement, ahead of the page's own scripts: the same stored list, and a reporter that posts
+// the page's interactive time back.
+async function servePage(reports) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' };
+  const reporter = `<script>localStorage.setItem('accounts', ${JSON.stringify(storedRecords)});
+    (${interactiveScript}).then((at) => fetch('/report?at=' + at));</script>`;
+  const server = createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    if (url.pathname === '/report') {
+      reports.push(Number(url.searchParams.get('at')));
+      response.end();
+      return;
+    }
+    const file = join(pageDir, normalize(url.pathname === '/' ? '/index.html' : url.pathname));
+    try {
+      let body = readFileSync(file);
+      if (file.endsWith('index.html')) body = Buffer.from(String(body).replace('<head>', `<head>${reporter}`));
+      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return server;
+}
+
+async function miniBrowserRun(server, reports) {
+  const home = freshHome();
+  try {
+    const address = `http://127.0.0.1:${server.address().port}/`;
+    const launchedAt = Date.now();
+    const started = performance.now();
+    const child = spawn(miniBrowser, [address], { env: environment(home), stdio: 'ignore' });
+    const mapped = await untilMapped(child.pid, started);
+    for (let waited = 0; reports.length === 0 && waited < 30000; waited += 10) await sleep(10);
+    const interactive = reports.shift() - launchedAt;
+    await sleep(2000);
+    const memory = pssMiB(child.pid);
+    await end(child);
+    return { mapped, interactive, memory };
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
+async function keepassxcRun() {
+  const home = freshHome();
+  try {
+    const started = performance.now();
+    const child = spawn('keepassxc', [], { env: environment(home), stdio: 'ignore' });
+    const mapped = await untilMapped(child.pid, started);
+    await end(child);
+    return { mapped };
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+}
+
+const results = { quillbox: [], minibrowser: [], keepassxc: [] };
+const reports = [];
+const server = await servePage(reports);
+for (let run = 0; run < runs; run++) {
+  // Interleaved, so a slower stretch of the machine falls on every program alike.
+  results.quillbox.push(await quillboxRun());
+  results.minibrowser.push(await miniBrowserRun(server, reports));
+  results.keepassxc.push(await keepassxcRun());
+}
+server.close();
+
+const summary = (list, key) => (list.length && key in list[0] ? median(list.map((entry) => entry[key])) : null);
+const rows = [];
+for (const [name, list] of Object.entries(results)) {
+  rows.push({ program: name, mapped: summary(list, 'mapped'), interactive: summary(list, 'interactive'), memory: summary(list, 'memory') });
+}
+const [quillbox, minibrowser, keepassxc] = rows;
+const ratio = (a, b) => (a !== null && b ? (a / b).toFixed(2) : '-');
+const show = (value, unit) => (value === null ? '-' : `${Math.round(value)} ${unit}`);
+console.log(`GSK_RENDERER=${process.env.GSK_RENDERER ?? '(default)'}, ${runs} runs, medians, ${records} records`);
+console.log('| program | window mapped | page interactive | PSS |');
+console.log('|---|---|---|---|');
+for (const row of rows) console.log(`| ${row.program} | ${show(row.mapped, 'ms')} | ${show(row.interactive, 'ms')} | ${show(row.memory, 'MiB')} |`);
+console.log(`Quillbox / KeePassXC, window mapped: ${ratio(quillbox.mapped, keepassxc.mapped)}`);
+console.log(`Quillbox / MiniBrowser, window mapped: ${ratio(quillbox.mapped, minibrowser.mapped)}; page interactive: ${ratio(quillbox.interactive, minibrowser.interactive)}; PSS: ${ratio(quillbox.memory, minibrowser.memory)}`);
