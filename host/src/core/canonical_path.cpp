@@ -8,18 +8,6 @@
 #include "core/path_components.hpp"
 
 namespace quillbox::core {
-namespace {
-
-std::string join_from_root(const std::vector<std::string_view>& parts, std::size_t count) {
-  std::string joined;
-  for (std::size_t i = 0; i < count; ++i) {
-    joined += '/';
-    joined += parts[i];
-  }
-  return joined.empty() ? "/" : joined;
-}
-
-}  // namespace
 
 std::string canonical_form(std::string_view absolute_path) {
   const std::vector<std::string_view> parts = path_components(absolute_path);

@@ -16,4 +16,13 @@ std::vector<std::string_view> path_components(std::string_view path) {
   return parts;
 }
 
+std::string join_from_root(const std::vector<std::string_view>& names, std::size_t count) {
+  std::string joined;
+  for (std::size_t i = 0; i < count; ++i) {
+    joined += '/';
+    joined += names[i];
+  }
+  return joined.empty() ? "/" : joined;
+}
+
 }  // namespace quillbox::core

@@ -18,15 +18,6 @@ namespace {
 // The kernel's own limit on links followed in one lookup.
 constexpr int max_link_hops = 40;
 
-std::string join_from_root(const std::vector<std::string_view>& parts, std::size_t count) {
-  std::string joined;
-  for (std::size_t i = 0; i < count; ++i) {
-    joined += '/';
-    joined += parts[i];
-  }
-  return joined.empty() ? "/" : joined;
-}
-
 std::string child_of(const std::string& folder, std::string_view name) {
   return (folder.ends_with('/') ? folder : folder + "/") + std::string(name);
 }
