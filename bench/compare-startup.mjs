@@ -11,13 +11,14 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { dirname, extname, join, normalize } from 'node:path';
 
 const root = new URL('..', import.meta.url).pathname;
 const runs = Number(process.argv[2] ?? 5);
-const shipped = join(root, 'build/release/quillbox');
-const probing = join(root, 'build/test/quillbox');
-const pageDir = join(root, 'build/release/page');
+// The builds bench/setup.sh makes, unless named otherwise.
+const shipped = process.env.QUILLBOX_SHIPPED_BINARY ?? join(root, 'build/release/quillbox');
+const probing = process.env.QUILLBOX_BINARY ?? join(root, 'build/test/quillbox');
+const pageDir = join(dirname(shipped), 'page');
 const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkitgtk-6.0/MiniBrowser';
 const records = 30;
 
@@ -32,6 +33,16 @@ function freshHome() {
   for (const dir of ['data', 'config', 'cache', 'Documents']) mkdirSync(join(home, dir));
   writeFileSync(join(home, 'config', 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
   return home;
+}
+
+// An engine helper may still be closing its shader cache as its program ends; what cannot go yet
+// stays in the temporary folder rather than ending the benchmark.
+function removeHome(home) {
+  try {
+    rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+  } catch {
+    // Left for the system's temporary-folder cleaning.
+  }
 }
 
 function environment(home) {
@@ -124,7 +135,7 @@ async function quillboxRun() {
     await end(probed);
     return { mapped, interactive, memory };
   } finally {
-    rmSync(home, { recursive: true, force: true });
+    removeHome(home);
   }
 }
 
@@ -172,7 +183,7 @@ async function miniBrowserRun(server, reports) {
     await end(child);
     return { mapped, interactive, memory };
   } finally {
-    rmSync(home, { recursive: true, force: true });
+    removeHome(home);
   }
 }
 
@@ -185,7 +196,7 @@ async function keepassxcRun() {
     await end(child);
     return { mapped };
   } finally {
-    rmSync(home, { recursive: true, force: true });
+    removeHome(home);
   }
 }
 
