@@ -15,11 +15,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:?usage: fuzz.sh BUILD_DIR [SECONDS]}
 seconds=${2:-}
-short_run_inputs=100000
+# Inputs per target in a short run; the path check works on real folders and is slower per input.
+declare -A short_run_inputs=([path_scope]=20000)
+default_short_run_inputs=100000
 
 read -ra cmake_options <<<"${QUILLBOX_FUZZ_CMAKE_OPTIONS:-}"
-CC=clang-16 CXX=clang++-16 cmake -S . -B "$build_dir" -DQUILLBOX_FUZZ=ON "${cmake_options[@]}" >/dev/null
+# -O1 and line tables: fast enough to fuzz, quick to build, and reports still name file and line.
+CC=clang-16 CXX=clang++-16 cmake -S . -B "$build_dir" -DQUILLBOX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O1 -gline-tables-only' -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -gline-tables-only' \
+  "${cmake_options[@]}" >/dev/null
 cmake --build "$build_dir" --target quillbox_fuzzers --parallel "$(nproc)"
+
+# Reports name functions, files and lines when a symbolizer is at hand.
+if symbolizer=$(command -v llvm-symbolizer); then export ASAN_SYMBOLIZER_PATH=$symbolizer; fi
 
 findings="$build_dir/fuzz-findings"
 mkdir -p "$findings"
@@ -40,7 +48,7 @@ for target in "${targets[@]}"; do
     found="$build_dir/fuzz-scratch/$name"
     rm -rf "$found"
     mkdir -p "$found"
-    options+=(-seed=1 -runs="$short_run_inputs")
+    options+=(-seed=1 -runs="${short_run_inputs[$name]:-$default_short_run_inputs}")
   fi
   started=$SECONDS
   log="$build_dir/fuzz-$name.log"

@@ -9,7 +9,7 @@ packages=(
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev nlohmann-json3-dev libpcre2-dev libgtest-dev
   nodejs npm
   webkit2gtk-driver xvfb xauth xdotool x11-utils xclip dbus-daemon fonts-noto-cjk
-  clang-16 libc++-16-dev libc++abi-16-dev libclang-rt-16-dev
+  clang-16 libc++-16-dev libc++abi-16-dev libclang-rt-16-dev llvm
   dpkg-dev file desktop-file-utils appstream libglib2.0-bin x11-apps
 )
 missing=()

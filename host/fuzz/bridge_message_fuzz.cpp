@@ -1,15 +1,18 @@
 // The one message the page posts for every bridge call, as any JSON text: the envelope check, the
 // command and argument decoding, the permission decision and the operations of the services that
-// act without the file system or a dialog (path, app, and shell with a launcher that only notes the
-// address). Every call is answered exactly once, with a reply the page can parse as data.
+// act without touching files (path, app, shell with a launcher that only notes the address, and
+// dialog with dialogs the user cancels). Every call is answered exactly once, with a reply the page
+// can parse as data.
 //
 // Input: the message's JSON text, e.g.
 // {"secret": "<the secret below>", "op": "path:join", "args": {"parts": ["/a", "b"]}}.
 
-#include <fstream>
+#include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <vector>
+
+#include <glib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +24,8 @@
 #include "core/url_rule.hpp"
 #include "fuzz_support.hpp"
 #include "services/app_service.hpp"
+#include "services/background.hpp"
+#include "services/dialog_service.hpp"
 #include "services/path_service.hpp"
 #include "services/shell_service.hpp"
 
@@ -30,14 +35,31 @@ using namespace quillbox;
 
 constexpr std::string_view secret = "3f9a0c1e5b7d2468ace013579bdf2468ace013579bdf2468ace013579bdf2468";
 
+// Dialogs the user cancels at once; a message box closed at once.
+class CancelledDialogs : public services::DialogPort {
+ public:
+  void choose_files_to_open(const services::OpenDialogRequest&,
+                            std::function<void(std::vector<std::string> paths)> chosen) override {
+    chosen({});
+  }
+  void choose_file_to_save(const services::SaveDialogRequest&,
+                           std::function<void(std::optional<std::string> path)> chosen) override {
+    chosen(std::nullopt);
+  }
+  void show_message(const std::string&, const std::string&, std::function<void()> closed) override { closed(); }
+};
+
 struct Host {
   std::optional<std::string> launched;
+  CancelledDialogs dialogs;
+  core::GrantedPaths granted;
   core::ServiceRegistry services;
   core::CommandHandler commands;
   core::PermissionSet permissions;
 
   Host() {
     services.add(services::make_shell_service([this](const std::string& address) { launched = address; }, ""));
+    services.add(services::make_dialog_service(dialogs, granted, ""));
     services.add(services::make_path_service());
     services.add(services::make_app_service(core::PackageInfo{.name = "Quillbox", .version_text = "1.2.0"}));
     const auto version = core::parse_semver(identity::version_text);
@@ -47,12 +69,7 @@ struct Host {
       call.reply(std::move(*result));
       return true;
     };
-    std::ifstream file(QUILLBOX_PERMISSION_FILE);
-    std::stringstream text;
-    text << file.rdbuf();
-    auto parsed = core::PermissionSet::parse(text.str());
-    fuzz::require(parsed.has_value(), "the shipped permission file parses");
-    permissions = std::move(*parsed);
+    permissions = fuzz::shipped_permissions();
   }
 };
 
@@ -83,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             "a reply is JSON data");
                             }
                           });
+  // Work that may touch the disk (where a save dialog starts) comes back through the main loop.
+  while (replies == 0 && services::background_work_pending()) g_main_context_iteration(nullptr, TRUE);
   fuzz::require(replies == 1, "every call is answered exactly once");
   if (host.launched) fuzz::require(core::check_url_rule(*host.launched).has_value(), "only addresses that pass the rule are opened");
+  fuzz::require(host.granted.patterns().empty(), "a cancelled dialog grants nothing");
   return 0;
 }

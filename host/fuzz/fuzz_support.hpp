@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 
+#include "core/permission_set.hpp"
 #include "core/request_text.hpp"
 
 namespace quillbox::fuzz {
@@ -24,5 +27,15 @@ inline void require(bool holds, const char* promise) {
 
 // Valid UTF-8 is exactly the text the repair leaves unchanged.
 inline bool is_valid_utf8(std::string_view text) { return core::repair_utf8(text) == text; }
+
+// The permission set the application ships (QUILLBOX_PERMISSION_FILE, given by the build).
+inline core::PermissionSet shipped_permissions() {
+  std::ifstream file(QUILLBOX_PERMISSION_FILE);
+  std::stringstream text;
+  text << file.rdbuf();
+  auto parsed = core::PermissionSet::parse(text.str());
+  require(parsed.has_value(), "the shipped permission file parses");
+  return std::move(*parsed);
+}
 
 }  // namespace quillbox::fuzz

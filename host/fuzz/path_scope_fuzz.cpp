@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -72,12 +71,7 @@ struct Fixture {
     fs::create_symlink("loop-a", data / "loop-b");
     fs::create_symlink("../../outside/new.txt", data / "dangling");
 
-    std::ifstream file(QUILLBOX_PERMISSION_FILE);
-    std::stringstream text;
-    text << file.rdbuf();
-    auto parsed = core::PermissionSet::parse(text.str());
-    fuzz::require(parsed.has_value(), "the shipped permission file parses");
-    permissions = std::move(*parsed);
+    permissions = fuzz::shipped_permissions();
     // The Documents folder as a link, as some desktops set it up.
     directories = {data.string(), (root / "linked-docs").string()};
     for (const fs::path& picked : {root / "outside/granted.csv", root / "outside/chosen/new.csv"}) {

@@ -11,14 +11,14 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { click, isShown, quitApp, startApp } from './support/app.mjs';
+import { quitApp, startApp } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { answerDialogsFrom, stopAnsweringDialogs } from './support/dialog-answers.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   buildScramblingKey,
-  dialogAnswersFile,
+  importFrom,
   messages,
-  queueDialogAnswers,
   readMirror,
   recordMessages,
   scramble,
@@ -193,11 +193,11 @@ describe('CSV import of generated files through the application', () => {
   let app;
   before(async () => {
     const dirs = createDataDirs();
-    process.env.QUILLBOX_TEST_DIALOG_RESPONSES = dialogAnswersFile(dirs);
+    answerDialogsFrom(dirs);
     app = await startApp(dirs);
   });
   after(async () => {
-    delete process.env.QUILLBOX_TEST_DIALOG_RESPONSES;
+    stopAnsweringDialogs();
     await quitApp(app);
     removeDataDirs(app.dirs);
   });
@@ -206,10 +206,7 @@ describe('CSV import of generated files through the application', () => {
   const count = (lines, wanted) => lines.filter((line) => line === wanted).length;
 
   async function importFile(file, done) {
-    queueDialogAnswers(app, file);
-    await click(app, 'button[title="設定"]');
-    await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
-    await click(app, '#settingsModal button[onclick="importData()"]');
+    await importFrom(app, file);
     const outcome = await waitFor(
       async () => {
         const lines = await messages(app);

@@ -11,8 +11,10 @@ import { waitFor } from './support/wait.mjs';
 import {
   buildScramblingKey,
   dialogAnswersFile,
+  importFrom,
   messages,
   openCard,
+  openSettings,
   queueDialogAnswers,
   readMirror,
   recordMessages,
@@ -26,21 +28,10 @@ import {
 const key = buildScramblingKey();
 const header = '"サービス名","ID","パスワード","メモ"';
 
-async function openSettings(app) {
-  await click(app, 'button[title="設定"]');
-  await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
-}
-
 async function exportTo(app, answer) {
   queueDialogAnswers(app, answer);
   await openSettings(app);
   await click(app, '#settingsModal button[onclick="exportData()"]');
-}
-
-async function importFrom(app, answer) {
-  queueDialogAnswers(app, answer);
-  await openSettings(app);
-  await click(app, '#settingsModal button[onclick="importData()"]');
 }
 
 describe('CSV export and import', () => {

@@ -195,3 +195,16 @@ export function dialogAnswersFile(dirs) {
 export function queueDialogAnswers(app, ...answers) {
   writeFileSync(dialogAnswersFile(app.dirs), answers.map((answer) => `${answer}\n`).join(''));
 }
+
+// Opens the settings panel with a real click on its header button.
+export async function openSettings(app) {
+  await click(app, 'button[title="設定"]');
+  await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
+}
+
+// Imports a CSV file the way a user does: the open dialog answers with `answer` (a path or "cancel").
+export async function importFrom(app, answer) {
+  queueDialogAnswers(app, answer);
+  await openSettings(app);
+  await click(app, '#settingsModal button[onclick="importData()"]');
+}

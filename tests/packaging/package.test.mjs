@@ -122,7 +122,8 @@ describe('the Debian package', () => {
 
   test('apt can install it on this Debian system, dependencies and all', async () => {
     const plan = await run('apt-get', ['install', '--simulate', '--no-install-recommends', packageFile]);
-    assert.match(plan, /^Inst quillbox /m);
+    // On a machine where this very version is installed already, apt has nothing left to do.
+    assert.match(plan, /^Inst quillbox |^quillbox is already the newest version/m);
   });
 
   test('the desktop entry and the metainfo pass their validators', async () => {
