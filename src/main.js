@@ -1,6 +1,7 @@
 import { scramblingKey, donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay } from './overlay-focus.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
+import { offerUndo, UNDO_OFFER_MS } from './undo-delete.js';
 
 // ---------------------------------------------------------------------------
 // Texts the user sees, kept in one place.
@@ -22,6 +23,10 @@ const TEXT = {
   unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
   strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
   strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
+  deleted: (service) => `「${service}」を削除しました`,
+  deletedUnnamed: '削除しました',
+  undoDelete: '元に戻す',
+  restored: '元に戻しました',
   corruptAccounts: (copies) =>
     '保存されていたアカウント一覧を読み込めませんでした（データが壊れています）。' +
     `元のデータは消さずに保管してあります: ${copies.join('、')}。` +
@@ -260,13 +265,14 @@ function unscramblableCharacters(password) {
 // Toast and clipboard
 // ---------------------------------------------------------------------------
 
-function showToast(message) {
+function showToast(message, duration = 2000) {
   const toast = document.getElementById('toast');
-  if (!toast) return;
+  if (!toast) return null;
   toast.textContent = message;
   toast.classList.remove('hidden');
   if (window.toastTimer) clearTimeout(window.toastTimer);
-  window.toastTimer = setTimeout(() => toast.classList.add('hidden'), 2000);
+  window.toastTimer = setTimeout(() => toast.classList.add('hidden'), duration);
+  return toast;
 }
 
 window.copyText = (text) => {
@@ -973,16 +979,41 @@ async function confirmDelete() {
   try {
     const accounts = readAccounts();
     const position = locateRecord(accounts, deletingIndex, deletingRecord);
+    let removed = null;
     if (position >= 0) {
-      accounts.splice(position, 1);
+      [removed] = accounts.splice(position, 1);
       writeAccounts(accounts);
       await saveToDocuments(accounts);
     }
     renderList();
     window.closeDelete();
+    if (removed) offerToRestore(removed, position);
   } finally {
     deleteInProgress = false;
   }
+}
+
+const TOAST_NAME_LENGTH = 24;
+
+// The toast names what was deleted and offers, for a few seconds, to put it back.
+function offerToRestore(record, position) {
+  const service = [...fieldText(record, 'service').trim()];
+  const name = service.length > TOAST_NAME_LENGTH ? `${service.slice(0, TOAST_NAME_LENGTH).join('')}…` : service.join('');
+  const toast = showToast(name ? TEXT.deleted(name) : TEXT.deletedUnnamed, UNDO_OFFER_MS);
+  if (toast) offerUndo(toast, TEXT.undoDelete, () => restoreRecord(record, position));
+}
+
+// Puts a deleted record back at its old position (or last, if the list has become shorter since).
+async function restoreRecord(record, position) {
+  const accounts = readAccounts();
+  const at = Math.min(position, accounts.length);
+  accounts.splice(at, 0, record);
+  writeAccounts(accounts);
+  await saveToDocuments(accounts);
+  renderList();
+  showToast(TEXT.restored);
+  // The undo button that had the focus is gone: the focus goes to the record that came back.
+  if (document.activeElement === document.body) byId(`card-${at}`)?.querySelector('[role="button"]')?.focus();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,168 @@
+// Undoing a deletion from the toast, with real clicks and keys: the record comes back at its old
+// position in local storage, in passwords.json and on screen; the offer runs out; another message
+// takes its place; and quitting while it stands keeps the deletion.
+import { after, before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { click, isShown, quitApp, runScript, startApp } from './support/app.mjs';
+import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { launchWithProbe } from './support/direct.mjs';
+import { waitFor } from './support/wait.mjs';
+import * as x11 from './support/x11.mjs';
+import {
+  buildScramblingKey,
+  cardTitles,
+  literal,
+  mirrorPath,
+  openCard,
+  scramble,
+  startWith,
+  storedAccounts,
+  waitForCards,
+  waitForMirror,
+} from './page-helpers.mjs';
+
+const key = buildScramblingKey();
+const record = (service) => ({ service, id: `${service.toLowerCase()}@example.com`, pass: scramble(`${service}-pw`, key), memo: `${service} memo` });
+const [alpha, beta, gamma] = ['Alpha', 'Beta', 'Gamma'].map(record);
+
+const toast = (app) =>
+  runScript(
+    app,
+    `const toast = document.getElementById('toast');
+     return { shown: !toast.classList.contains('hidden'), text: toast.firstChild?.textContent ?? '',
+              button: toast.querySelector('button')?.textContent ?? null };`,
+  );
+
+async function waitForToast(app, expected) {
+  let shown;
+  await waitFor(
+    async () => {
+      shown = await toast(app);
+      return Object.entries(expected).every(([name, value]) => shown[name] === value);
+    },
+    { message: `the toast ${JSON.stringify(expected)}` },
+  ).catch((error) => assert.fail(`${error.message}; it shows ${JSON.stringify(shown)}`));
+}
+
+// Deletes the card at `position` as a user does: its delete button, then "削除".
+async function deleteCard(app, position) {
+  await click(app, `#card-${position} .icon-delete`);
+  await waitFor(() => isShown(app, '#delConfirm'), { message: 'the delete confirmation' });
+  await click(app, '#btnConfirmDelete');
+  await waitFor(async () => !(await isShown(app, '#delConfirm')), { message: 'the confirmation to close' });
+}
+
+describe('undoing a deletion', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+  beforeEach(async () => {
+    await startWith(app, [alpha, beta, gamma]);
+    await waitForCards(app, 3);
+  });
+
+  test('"元に戻す" puts the record back at its old position, in storage, in passwords.json and on screen', async () => {
+    await deleteCard(app, 1);
+    await waitForToast(app, { shown: true, text: '「Beta」を削除しました', button: '元に戻す' });
+    await waitForMirror(app, [alpha, gamma]);
+    assert.deepEqual(await storedAccounts(app), [alpha, gamma]);
+    assert.deepEqual(await cardTitles(app), ['Alpha', 'Gamma']);
+
+    await click(app, '#toast button');
+    await waitForMirror(app, [alpha, beta, gamma]);
+    assert.deepEqual(await storedAccounts(app), [alpha, beta, gamma]);
+    await waitFor(async () => (await cardTitles(app)).join() === 'Alpha,Beta,Gamma', { message: 'the cards back in order' });
+    await waitForToast(app, { shown: true, text: '元に戻しました', button: null });
+    // The button that had the focus went with the offer: the focus is on the record that came back.
+    assert.equal(await runScript(app, "return document.activeElement.closest('.list-card')?.id"), 'card-1');
+    // The restored card works like any other.
+    await openCard(app, 1);
+    assert.equal(await runScript(app, "return document.querySelector('#body-1 .mono span').textContent"), beta.id);
+  });
+
+  test('the offer runs out after eight seconds, and the deletion stays', async () => {
+    // The page's own clock notes when the button comes and goes.
+    await runScript(
+      app,
+      `window.__offer = {};
+       new MutationObserver(() => {
+         const now = performance.now();
+         if (document.querySelector('#toast button')) __offer.from ??= now;
+         else if (__offer.from !== undefined) __offer.to ??= now;
+       }).observe(document.getElementById('toast'), { childList: true });`,
+    );
+    await deleteCard(app, 0);
+    await waitForToast(app, { shown: true, text: '「Alpha」を削除しました', button: '元に戻す' });
+    await waitFor(async () => !(await toast(app)).shown, { timeout: 15000, message: 'the toast to go' });
+    assert.equal((await toast(app)).button, null);
+    const { from, to } = await runScript(app, 'return window.__offer');
+    assert.ok(to - from >= 7990, `the offer stood for ${to - from} ms`);
+    assert.deepEqual(await storedAccounts(app), [beta, gamma]);
+    assert.deepEqual(JSON.parse(readFileSync(mirrorPath(app), 'utf8')), [beta, gamma]);
+  });
+
+  test('another message in the toast takes the offer\'s place', async () => {
+    await deleteCard(app, 0);
+    await waitForToast(app, { shown: true, text: '「Alpha」を削除しました', button: '元に戻す' });
+    await openCard(app, 0);
+    await click(app, '#body-0 .mono button');
+    await waitForToast(app, { shown: true, text: 'コピーしました', button: null });
+    assert.deepEqual(await storedAccounts(app), [beta, gamma]);
+  });
+
+  test('a long or empty service name still makes a short toast', async () => {
+    const long = { ...record('x'), service: 'とても長いサービス名'.repeat(4) };
+    const unnamed = { ...record('y'), service: '  ' };
+    await startWith(app, [long, unnamed]);
+    await waitForCards(app, 2);
+    await deleteCard(app, 0);
+    await waitForToast(app, { shown: true, text: `「${long.service.slice(0, 24)}…」を削除しました`, button: '元に戻す' });
+    await deleteCard(app, 0);
+    await waitForToast(app, { shown: true, text: '削除しました', button: '元に戻す' });
+    // Undo takes back the last deletion only.
+    await click(app, '#toast button');
+    await waitForMirror(app, [unnamed]);
+  });
+});
+
+// Stored data can only be read without WebDriver (see persistence.test.mjs): the deletion is made and
+// the application quit with Ctrl+Q while the toast still offers to undo it.
+test('quitting while the undo is offered keeps the deletion', async () => {
+  const dirs = createDataDirs();
+  try {
+    const writer = await launchWithProbe(dirs, `localStorage.setItem('accounts', ${literal(JSON.stringify([alpha, beta, gamma]))}); 'stored'`);
+    await x11.pressKeys(writer.windowId, 'ctrl+q');
+    assert.equal((await writer.exited).code, 0);
+
+    const deleter = await launchWithProbe(
+      dirs,
+      `(async () => {
+         const until = async (test) => { while (!test()) await new Promise((resolve) => setTimeout(resolve, 20)); };
+         await until(() => document.getElementById('card-1'));
+         window.deleteItem(1);
+         document.getElementById('btnConfirmDelete').click();
+         await until(() => document.querySelector('#toast button'));
+         return document.getElementById('toast').firstChild.textContent;
+       })()`,
+    );
+    assert.equal(deleter.result, '「Beta」を削除しました');
+    await x11.pressKeys(deleter.windowId, 'ctrl+q');
+    assert.equal((await deleter.exited).code, 0);
+    assert.deepEqual(JSON.parse(readFileSync(join(dirs.documents, 'passwords.json'), 'utf8')), [alpha, gamma]);
+
+    const reader = await launchWithProbe(dirs, `localStorage.getItem('accounts')`);
+    assert.deepEqual(JSON.parse(reader.result), [alpha, gamma]);
+    reader.child.kill('SIGTERM');
+    await reader.exited;
+  } finally {
+    removeDataDirs(dirs);
+  }
+});
