@@ -159,15 +159,15 @@ describe('quitting', () => {
       const file = join(folder, 'large.json');
       const size = 24 * 1024 * 1024;
       // The first sign of the write on disk is the moment to end the application.
-      let started;
-      const writeStarted = new Promise((resolve) => (started = resolve));
-      const watcher = watch(folder, () => started());
+      let writeStarted = false;
+      const watcher = watch(folder, () => (writeStarted = true));
       try {
+        // The probe answers at once; the page encodes and sends the large text after that.
         const writer = await launchWithProbe(
           dirs,
-          `hostBridge.fs.writeTextFile(${JSON.stringify(file)}, 'q'.repeat(${size})); 'started'`,
+          `setTimeout(() => hostBridge.fs.writeTextFile(${JSON.stringify(file)}, 'q'.repeat(${size}))); 'started'`,
         );
-        await writeStarted;
+        await waitFor(() => writeStarted, { timeout: 60000, interval: 1, message: 'the write to start' });
         writer.child.kill('SIGTERM');
         assert.equal((await writer.exited).code, 0);
       } finally {
