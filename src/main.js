@@ -2,6 +2,7 @@ import { scramblingKey, donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay } from './overlay-focus.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
 import { offerUndo, UNDO_OFFER_MS } from './undo-delete.js';
+import { describeForeignImport, foreignEntries, planForeignImport, recognizeForeignCsv } from './foreign-csv.js';
 
 // ---------------------------------------------------------------------------
 // Texts the user sees, kept in one place.
@@ -20,6 +21,13 @@ const TEXT = {
   exportFailed: 'エクスポート失敗: ',
   importDone: 'インポートが完了しました',
   importFailed: 'インポート失敗: ',
+  importForeign: {
+    done: (format, added, skipped) => `${format} のCSVをインポートしました。追加: ${added}件、スキップ: ${skipped}件`,
+    duplicates: (count) => `・すでに登録済み（サービス名・ID・パスワードが同じ）: ${count}件`,
+    unstorable: (service, chars) => `・「${service}」: パスワードに使用できない文字が含まれています（${chars.join(', ')}）`,
+    moreUnstorable: (count) => `・ほか${count}件: パスワードに使用できない文字が含まれています`,
+    unnamed: '（名前なし）',
+  },
   unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
   strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
   strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
@@ -1123,11 +1131,25 @@ function parseCsv(text) {
   return rows;
 }
 
-function csvToRecords(text) {
-  return parseCsv(text)
+function csvToRecords(rows) {
+  return rows
     .slice(1)
     .filter((fields) => fields.length >= 3)
     .map(([service, id, pass, memo = '']) => ({ service, id, pass, memo }));
+}
+
+// The rows of another password manager's export, as records with their clear passwords scrambled.
+function planForeignRows(existing, rows, format) {
+  return planForeignImport(existing, foreignEntries(rows, format), {
+    scramble: encryptPassword,
+    // A stored value is read as scrambled and as it is: an import by position keeps a file's clear
+    // passwords unscrambled, and such a value may also be valid Base64.
+    readingsOf: (record) => {
+      const stored = fieldText(record, 'pass');
+      return [fieldText(record, 'service'), fieldText(record, 'id'), [decryptPassword(stored), stored]];
+    },
+    unusableCharacters: unscramblableCharacters,
+  });
 }
 
 window.exportData = async () => {
@@ -1152,13 +1174,17 @@ window.importData = async () => {
   try {
     const filePath = await host.dialog.open({ multiple: false, filters: CSV_FILTERS });
     if (!filePath) return;
-    const imported = csvToRecords(await host.fs.readTextFile(filePath));
-    const accounts = readAccounts().concat(imported);
+    const rows = parseCsv(await host.fs.readTextFile(filePath));
+    // Another password manager's export is read by its column names; any other file by position.
+    const format = recognizeForeignCsv(rows[0]);
+    const existing = readAccounts();
+    const plan = format && planForeignRows(existing, rows, format);
+    const accounts = existing.concat(plan ? plan.records : csvToRecords(rows));
     writeAccounts(accounts);
     await saveToDocuments(accounts);
     renderList();
     window.closeSettings();
-    alert(TEXT.importDone);
+    alert(plan ? describeForeignImport(format, plan, TEXT.importForeign) : TEXT.importDone);
   } catch (error) {
     console.error(error);
     alert(TEXT.importFailed + errorText(error));

@@ -1,0 +1,201 @@
+// Importing the CSV exports of other password managers from the settings panel: each format is
+// recognised by its header row, its clear passwords are scrambled, rows already in the list are
+// skipped, passwords that cannot be stored are named, and any other file takes the usual import.
+// The files are small copies of what each program writes, with quoting and notes over several
+// lines. The open dialog takes queued test answers, so these tests need the WebDriver build.
+import { after, before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+import { isShown, quitApp, startApp } from './support/app.mjs';
+import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { waitFor } from './support/wait.mjs';
+import {
+  buildScramblingKey,
+  cardTitles,
+  dialogAnswersFile,
+  importFrom,
+  readMirror,
+  recordMessages,
+  scramble,
+  startWith,
+  storedAccounts,
+  waitForCards,
+  waitForMessage,
+} from './page-helpers.mjs';
+
+const key = buildScramblingKey();
+const record = (service, id, password, memo) => ({ service, id, pass: scramble(password, key), memo });
+
+const FILES = {
+  'Chrome Passwords.csv': [
+    'name,url,username,password,note',
+    'example.com,https://example.com/login,taro@example.com,Pa55word!,',
+    'accounts.google.com,https://accounts.google.com/signin,taro@gmail.com,"pa,ss""word","Recovery codes:',
+    '1111 2222',
+    '3333 4444"',
+    ',https://shop.example.jp/cart,hanako,s3cret,',
+    '',
+  ].join('\n'),
+  'logins.csv': [
+    '"url","username","password","httpRealm","formActionOrigin","guid","timeCreated","timeLastUsed","timePasswordChanged"',
+    '"https://www.mozilla.org","fox@example.com","fire""fox","","https://www.mozilla.org","{5ec0d12f-1b2a-4c4e-9d57-6d1a1f0c9b11}","1700000000000","1700000000000","1700000000000"',
+    '"https://auth.example.net:8443","","nouser","","https://auth.example.net:8443","{0a1b2c3d-0000-4000-8000-000000000001}","1700000000001","1700000000001","1700000000001"',
+  ].join('\r\n'),
+  'bitwarden_export_20240101.csv': [
+    'folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp',
+    'Work,1,login,Company VPN,"Use the second factor.',
+    'Ask IT if locked.",token: abc,0,https://vpn.example.com,jiro,VpnPass#1,JBSWY3DPEHPK3PXP',
+    ',,note,Wi-Fi,"SSID: home',
+    'key: 12345678",,0,,,,',
+    'Personal,,login,Bank,,,0,"https://bank.example,https://m.bank.example",jiro,暗証番号１２３４,',
+    '',
+  ].join('\r\n'),
+  'KeePassXC.csv': [
+    '"Group","Title","Username","Password","URL","Notes","TOTP","Icon","Last Modified","Created"',
+    '"Root/Internet","GitHub","saburo","gh-P4ss","https://github.com","Work account, ""main""","","0","2024-01-02T03:04:05Z","2023-01-01T00:00:00Z"',
+    '"Root","","saburo","mail pw","imap.example.org","","","0","",""',
+  ].join('\n'),
+  '1PasswordExport.csv': [
+    'Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes',
+    'Netflix,https://www.netflix.com,shiro@example.com,N3tfl!x,,false,false,streaming,"Family plan, shared with ""mom""',
+    'Profile 2 is mine"',
+  ].join('\n'),
+};
+
+const FORMATS = [
+  {
+    file: 'Chrome Passwords.csv',
+    report: 'Chrome / Edge のCSVをインポートしました。追加: 3件、スキップ: 0件',
+    records: [
+      record('example.com', 'taro@example.com', 'Pa55word!', 'https://example.com/login'),
+      record('accounts.google.com', 'taro@gmail.com', 'pa,ss"word', 'https://accounts.google.com/signin\nRecovery codes:\n1111 2222\n3333 4444'),
+      record('shop.example.jp', 'hanako', 's3cret', 'https://shop.example.jp/cart'),
+    ],
+  },
+  {
+    file: 'logins.csv',
+    report: 'Firefox のCSVをインポートしました。追加: 2件、スキップ: 0件',
+    records: [
+      record('www.mozilla.org', 'fox@example.com', 'fire"fox', 'https://www.mozilla.org'),
+      record('auth.example.net', '', 'nouser', 'https://auth.example.net:8443'),
+    ],
+  },
+  {
+    file: 'bitwarden_export_20240101.csv',
+    report: [
+      'Bitwarden のCSVをインポートしました。追加: 2件、スキップ: 1件',
+      '・「Bank」: パスワードに使用できない文字が含まれています（暗, 証, 番, 号, １, ２, ３, ４）',
+    ].join('\n'),
+    records: [
+      // The notes' CR LF line ends become the memo's line feeds.
+      record('Company VPN', 'jiro', 'VpnPass#1', 'https://vpn.example.com\nUse the second factor.\nAsk IT if locked.'),
+      record('Wi-Fi', '', '', 'SSID: home\nkey: 12345678'),
+    ],
+  },
+  {
+    file: 'KeePassXC.csv',
+    report: 'KeePassXC のCSVをインポートしました。追加: 2件、スキップ: 0件',
+    records: [
+      record('GitHub', 'saburo', 'gh-P4ss', 'https://github.com\nWork account, "main"'),
+      record('imap.example.org', 'saburo', 'mail pw', 'imap.example.org'),
+    ],
+  },
+  {
+    file: '1PasswordExport.csv',
+    report: '1Password のCSVをインポートしました。追加: 1件、スキップ: 0件',
+    records: [
+      record('Netflix', 'shiro@example.com', 'N3tfl!x', 'https://www.netflix.com\nFamily plan, shared with "mom"\nProfile 2 is mine'),
+    ],
+  },
+];
+
+describe('importing other password managers\' exports', () => {
+  let app;
+  before(async () => {
+    const dirs = createDataDirs();
+    process.env.QUILLBOX_TEST_DIALOG_RESPONSES = dialogAnswersFile(dirs);
+    app = await startApp(dirs);
+    for (const [name, text] of Object.entries(FILES)) writeFileSync(join(dirs.root, name), text);
+  });
+  after(async () => {
+    delete process.env.QUILLBOX_TEST_DIALOG_RESPONSES;
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+  beforeEach(async () => {
+    await startWith(app, null);
+    await recordMessages(app);
+  });
+
+  const fileOf = (name) => join(app.dirs.root, name);
+
+  for (const { file, report, records } of FORMATS) {
+    test(`${file}: clear passwords scrambled, the service from the title or the host, the memo from the address and notes`, async () => {
+      const kept = record('Kept', 'k', 'k', '');
+      await startWith(app, [kept]);
+      await recordMessages(app);
+      await importFrom(app, fileOf(file));
+      const alert = await waitForMessage(app, /^alert /);
+      assert.equal(alert, `alert ${report}`);
+      const expected = [kept, ...records];
+      assert.deepEqual(await storedAccounts(app), expected);
+      await waitFor(() => readMirror(app) === JSON.stringify(expected, null, 2), { message: 'passwords.json' });
+      await waitForCards(app, expected.length);
+      assert.deepEqual(await cardTitles(app), expected.map(({ service }) => service));
+      assert.equal(await isShown(app, '#settingsModal'), false);
+    });
+  }
+
+  test('rows equal to a record in the list are skipped and counted; the same file again adds nothing', async () => {
+    const chrome = FORMATS[0];
+    // The same service, user ID and password, stored scrambled or clear as an older import left it.
+    const same = chrome.records[0];
+    const sameInClear = { ...chrome.records[2], pass: 's3cret', memo: 'from an older import' };
+    const differentPassword = record('accounts.google.com', 'taro@gmail.com', 'other', '');
+    await startWith(app, [same, sameInClear, differentPassword]);
+    await recordMessages(app);
+    await importFrom(app, fileOf(chrome.file));
+    assert.equal(
+      await waitForMessage(app, /^alert /),
+      'alert Chrome / Edge のCSVをインポートしました。追加: 1件、スキップ: 2件\n・すでに登録済み（サービス名・ID・パスワードが同じ）: 2件',
+    );
+    const afterFirst = [same, sameInClear, differentPassword, chrome.records[1]];
+    assert.deepEqual(await storedAccounts(app), afterFirst);
+
+    await recordMessages(app);
+    await importFrom(app, fileOf(chrome.file));
+    assert.equal(
+      await waitForMessage(app, /^alert /),
+      'alert Chrome / Edge のCSVをインポートしました。追加: 0件、スキップ: 3件\n・すでに登録済み（サービス名・ID・パスワードが同じ）: 3件',
+    );
+    assert.deepEqual(await storedAccounts(app), afterFirst);
+    await waitForCards(app, afterFirst.length);
+  });
+
+  test('any other header takes the usual import: first row dropped, fields by position, kept as written, no duplicate check', async () => {
+    const files = {
+      'quillbox.csv': '"サービス名","ID","パスワード","メモ"\n"Site","me","clear pw","note"\n',
+      'almost-firefox.csv': '"url","username","password"\n"https://a.example","u","p"\n',
+      'chrome-empty.csv': 'name,url,username,password\n',
+    };
+    for (const [name, text] of Object.entries(files)) writeFileSync(fileOf(name), text);
+    await importFrom(app, fileOf('quillbox.csv'));
+    await waitForMessage(app, /^alert インポートが完了しました$/);
+    await recordMessages(app);
+    await importFrom(app, fileOf('quillbox.csv'));
+    await waitForMessage(app, /^alert インポートが完了しました$/);
+    await recordMessages(app);
+    await importFrom(app, fileOf('almost-firefox.csv'));
+    await waitForMessage(app, /^alert インポートが完了しました$/);
+    const site = { service: 'Site', id: 'me', pass: 'clear pw', memo: 'note' };
+    assert.deepEqual(await storedAccounts(app), [site, site, { service: 'https://a.example', id: 'u', pass: 'p', memo: '' }]);
+
+    // A Chrome header with no rows is a Chrome import of nothing.
+    await recordMessages(app);
+    await importFrom(app, fileOf('chrome-empty.csv'));
+    assert.equal(await waitForMessage(app, /^alert /), 'alert Chrome / Edge のCSVをインポートしました。追加: 0件、スキップ: 0件');
+    await waitForCards(app, 3);
+  });
+});
