@@ -142,13 +142,27 @@ export async function webViewOrigin(app) {
 }
 
 // The element's box once it has stopped moving: dialog boxes slide in when shown, and a click
-// aimed at a box still on its way lands beside it.
+// aimed at a box still on its way lands beside it. Two equal boxes in a row are not enough on
+// their own: WebKit finishes a CSS animation that has run its course only at a rendering update,
+// and until then it may report (and hit-test) the box at a stale point of the slide. So each look
+// comes after two animation frames of the page, and no animation of the element or its ancestors
+// may be left.
+const animatingAfterTwoFrames = `const done = arguments[arguments.length - 1];
+  const element = document.querySelector(arguments[0]);
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    for (let node = element; node; node = node.parentElement) {
+      if (node.getAnimations().length > 0) return done(true);
+    }
+    done(false);
+  }));`;
+
 async function settledRect(app, selector) {
   let previous = null;
   return waitFor(
     async () => {
+      const animating = await app.driver.executeAsyncScript(animatingAfterTwoFrames, selector);
       const rect = await findElement(app, selector).getRect();
-      const settled = previous && ['x', 'y', 'width', 'height'].every((side) => rect[side] === previous[side]);
+      const settled = !animating && previous && ['x', 'y', 'width', 'height'].every((side) => rect[side] === previous[side]);
       previous = rect;
       return settled && rect;
     },
