@@ -83,8 +83,9 @@ let editingIndex = null;
 let editingRecord = null;
 const visiblePasswords = new Set();
 let isDragging = false;
-let draggedCard = null;
-let draggedPosition = 0;
+// The card being dragged, the position of its record, where the card stands in the list now, the
+// pointer, and the pending frame of scrolling at the list's edge.
+const drag = { card: null, from: 0, at: 0, pointer: null, frame: 0, edgeSince: 0, lastStep: 0 };
 let saveInProgress = false;
 let deleteInProgress = false;
 
@@ -561,9 +562,36 @@ function rowAtOffset(list, offset) {
   return estimated(end, nextRowTop);
 }
 
+// While a card is dragged, the list shows its record at the card's place and the records between
+// its old and new place shifted by one: the record shown at `index` of the list.
+function recordShownAt(index) {
+  if (!isDragging) return index;
+  const { from, at } = drag;
+  if (index === at) return from;
+  if (from < at && index >= from && index < at) return index + 1;
+  if (from > at && index > at && index <= from) return index - 1;
+  return index;
+}
+
+// Where the list shows the record at `position` while a card is dragged: the inverse of the above.
+function indexShowingRecord(position) {
+  const { from, at } = drag;
+  if (position === from) return at;
+  if (from < at && position > from && position <= at) return position - 1;
+  if (from > at && position >= at && position < from) return position + 1;
+  return position;
+}
+
+// Cards for [from, to) of the list as shown. Each card carries its record's position in its id; the
+// dragged card is the one element the drag holds, wherever the list shows it.
 function buildWindowCards(from, to) {
   const cards = document.createDocumentFragment();
-  for (let position = from; position < to; position++) {
+  for (let index = from; index < to; index++) {
+    if (isDragging && index === drag.at) {
+      cards.append(drag.card);
+      continue;
+    }
+    const position = recordShownAt(index);
     const record = cardWindow.accounts[position];
     const card = buildCard(record, position);
     if (!cardWindow.fadeIn) card.classList.remove('fade-in');
@@ -577,17 +605,17 @@ function buildWindowCards(from, to) {
   return cards;
 }
 
-// Attaches the cards of [start, end), keeping those already attached in that range as they are.
+// Attaches the cards of [start, end) of the list as shown, keeping those already attached in that
+// range as they are. The attached cards stand in the order the list shows them.
 function attachCards(list, start, end) {
   const keptFrom = Math.max(start, cardWindow.start);
   const keptTo = Math.min(end, cardWindow.end);
   if (keptFrom >= keptTo) {
     list.replaceChildren(buildWindowCards(start, end));
   } else {
-    for (const card of Array.from(list.children)) {
-      const position = positionOfCard(card);
-      if (position < start || position >= end) card.remove();
-    }
+    const attached = Array.from(list.children);
+    for (const card of attached.slice(0, keptFrom - cardWindow.start)) card.remove();
+    for (const card of attached.slice(keptTo - cardWindow.start)) card.remove();
     list.prepend(buildWindowCards(start, keptFrom));
     list.append(buildWindowCards(keptTo, end));
   }
@@ -645,7 +673,7 @@ function moveCardWindow(list) {
 function fitCardWindow() {
   cardWindow.frame = 0;
   const list = document.getElementById('list');
-  if (!list || isDragging || cardWindow.accounts.length === 0) return;
+  if (!list || cardWindow.accounts.length === 0) return;
   // A move may measure the closed height anew, which may call for one more move.
   for (let moves = 0; moves < 3; moves++) {
     if (list.children.length > 0) measureRowPitch(list);
@@ -750,31 +778,48 @@ window.togglePass = (event, position) => {
 // Drag reordering
 // ---------------------------------------------------------------------------
 
+// How near the list's top or bottom edge a dragged card scrolls the list, and how fast: the speed
+// doubles every second the card is held there, up to some screens a second, so a long list is
+// crossed in seconds while a short move stays easy to stop.
+const DRAG_SCROLL_EDGE = 48;
+const DRAG_SCROLL_START_SPEED = 400; // px per second, at the very edge
+const DRAG_SCROLL_MAX_SCREENS = 15; // screens per second
+const DRAG_SCROLL_LONGEST_FRAME = 100; // ms; a slower frame scrolls no further than this one would
+
 window.startPhysicalDrag = (event, position) => {
   event.preventDefault();
   event.stopPropagation();
+  if (isDragging) return;
   isDragging = true;
-  draggedPosition = position;
-  draggedCard = document.getElementById(`card-${position}`);
-  if (!draggedCard) {
+  const card = document.getElementById(`card-${position}`);
+  if (!card) {
     isDragging = false;
     return;
   }
-  draggedCard.style.opacity = '0.5';
-  draggedCard.style.zIndex = '100';
+  Object.assign(drag, { card, from: position, at: position, pointer: null, frame: 0, edgeSince: 0, lastStep: 0 });
+  card.style.opacity = '0.5';
+  card.style.zIndex = '100';
   window.addEventListener('mousemove', onDragMove);
   window.addEventListener('mouseup', onDragRelease);
+  document.getElementById('list').addEventListener('scroll', onScrollWhileDragging, { passive: true });
 };
 
-function onDragMove(event) {
-  if (!isDragging) return;
-  const target = document.elementFromPoint(event.clientX, event.clientY)?.closest('.list-card');
-  if (!target || target === draggedCard) return;
+// Puts the dragged card where the card under the pointer stands, and that card a step aside.
+function dragOver(x, y) {
+  const target = document.elementFromPoint(x, y)?.closest('.list-card');
+  if (!target || target === drag.card) return;
   const list = document.getElementById('list');
-  const targetPosition = cardWindow.start + Array.prototype.indexOf.call(list.children, target);
+  const targetIndex = cardWindow.start + Array.prototype.indexOf.call(list.children, target);
+  if (!drag.card.isConnected) {
+    // The dragged card had been scrolled out of the attached ones: the cards between its old and
+    // its new place all move one step, so they are drawn anew.
+    drag.at = targetIndex;
+    list.replaceChildren(buildWindowCards(cardWindow.start, cardWindow.end));
+    return;
+  }
   const topBefore = target.getBoundingClientRect().top;
-  if (draggedPosition < targetPosition) target.after(draggedCard);
-  else target.before(draggedCard);
+  if (drag.at < targetIndex) target.after(drag.card);
+  else target.before(drag.card);
   const shift = topBefore - target.getBoundingClientRect().top;
   target.style.transition = 'none';
   target.style.transform = `translateY(${shift}px)`;
@@ -782,13 +827,76 @@ function onDragMove(event) {
     target.style.transition = 'transform 0.4s cubic-bezier(0.2, 1, 0.2, 1)';
     target.style.transform = 'translateY(0)';
   });
-  draggedPosition = targetPosition;
+  drag.at = targetIndex;
+}
+
+// The pointer's height, kept inside the list so a pointer past its edge still points at a card.
+function pointerInList() {
+  const box = document.getElementById('list').getBoundingClientRect();
+  return { x: drag.pointer.x, y: Math.min(Math.max(drag.pointer.y, box.top + 1), box.bottom - 1) };
+}
+
+// How far to scroll in this frame: down for a pointer near the bottom edge (or past it), up near
+// the top, faster the nearer the edge and the longer the card has been held there.
+function edgeScrollStep(list, now) {
+  const box = list.getBoundingClientRect();
+  const { y } = drag.pointer;
+  const depth = y < box.top + DRAG_SCROLL_EDGE ? y - (box.top + DRAG_SCROLL_EDGE) : Math.max(0, y - (box.bottom - DRAG_SCROLL_EDGE));
+  if (depth === 0) {
+    drag.edgeSince = 0;
+    return 0;
+  }
+  if (!drag.edgeSince) drag.edgeSince = drag.lastStep = now;
+  const speed = Math.min(DRAG_SCROLL_START_SPEED * 2 ** ((now - drag.edgeSince) / 1000), DRAG_SCROLL_MAX_SCREENS * list.clientHeight);
+  const elapsed = Math.min(now - drag.lastStep, DRAG_SCROLL_LONGEST_FRAME);
+  drag.lastStep = now;
+  const step = speed * (elapsed / 1000) * Math.max(-1, Math.min(1, depth / DRAG_SCROLL_EDGE));
+  return step < 0 ? Math.floor(step) : Math.ceil(step);
+}
+
+function scrollAtEdge(now) {
+  drag.frame = 0;
+  if (!isDragging) return;
+  const list = document.getElementById('list');
+  const step = edgeScrollStep(list, now);
+  if (step === 0) {
+    // The first frame at the edge only starts the clock.
+    if (drag.edgeSince) drag.frame = requestAnimationFrame(scrollAtEdge);
+    return;
+  }
+  const before = list.scrollTop;
+  list.scrollTop += step;
+  if (list.scrollTop === before) {
+    drag.edgeSince = 0;
+    return;
+  }
+  fitCardWindow();
+  const { x, y } = pointerInList();
+  dragOver(x, y);
+  drag.frame = requestAnimationFrame(scrollAtEdge);
+}
+
+function onDragMove(event) {
+  if (!isDragging) return;
+  drag.pointer = { x: event.clientX, y: event.clientY };
+  const { x, y } = pointerInList();
+  dragOver(x, y);
+  if (!drag.frame) drag.frame = requestAnimationFrame(scrollAtEdge);
+}
+
+// The wheel scrolls other cards under a pointer that stays where it is.
+function onScrollWhileDragging() {
+  if (!drag.pointer) return;
+  requestAnimationFrame(() => {
+    if (!isDragging) return;
+    const { x, y } = pointerInList();
+    dragOver(x, y);
+  });
 }
 
 const CARD_PART_PREFIXES = ['wrap-', 'body-', 'arrow-', 'pass-text-', 'pass-icon-'];
 
-// Gives the attached cards, in their order on screen, the positions from `first` on; an opened
-// card stays open at its new position.
+// Gives the attached cards, in their order on screen, the positions from `first` on.
 function renumberCards(cards, first) {
   cards.forEach((card, index) => {
     const position = first + index;
@@ -798,41 +906,44 @@ function renumberCards(cards, first) {
       if (part) part.id = `${prefix}${position}`;
     }
     card.id = `card-${position}`;
-    if (card.querySelector('.is-open')) openCards.add(position);
-    else openCards.delete(position);
   });
 }
 
-// The new order is the attached cards in their order on screen, between the records before and
-// after the window, which a drag does not move.
+// The record moves from where the drag started to where its card was let go; every card, attached
+// or not, then carries the position its record has in the new order.
 async function onDragRelease() {
   isDragging = false;
+  const list = document.getElementById('list');
   window.removeEventListener('mousemove', onDragMove);
   window.removeEventListener('mouseup', onDragRelease);
-  const card = draggedCard;
-  draggedCard = null;
+  list.removeEventListener('scroll', onScrollWhileDragging);
+  cancelAnimationFrame(drag.frame);
+  const { card, from, at } = drag;
+  drag.card = null;
   card.style.opacity = '1';
   card.style.zIndex = '';
 
   const accounts = readAccounts();
-  const cards = Array.from(document.getElementById('list').children);
-  const first = cardWindow.start;
-  const moved = cards.map((each) => accounts[positionOfCard(each)]);
-  if (moved.includes(undefined) || first + cards.length > accounts.length) {
+  if (accounts.length !== cardWindow.accounts.length || !sameRecord(accounts[from], cardWindow.accounts[from])) {
     console.error(TEXT.missingRecord);
     renderList();
     return;
   }
-  const reordered = [...accounts.slice(0, first), ...moved, ...accounts.slice(first + cards.length)];
+  const reordered = accounts.slice();
+  reordered.splice(at, 0, ...reordered.splice(from, 1));
   writeAccounts(reordered);
   // Renumbered before the mirror wait, so no card control can address a record another card shows.
-  renumberCards(cards, first);
+  const reopened = [...openCards].map(indexShowingRecord);
+  openCards.clear();
+  for (const index of reopened) openCards.add(index);
+  renumberCards(Array.from(list.children), cardWindow.start);
   cardWindow.accounts = reordered;
   scheduleCardWindowFit();
   await saveToDocuments(reordered);
   console.log(TEXT.dragSynced);
 }
 
+// ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
 // Entry form, password generator and deletion
 // ---------------------------------------------------------------------------

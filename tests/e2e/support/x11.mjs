@@ -55,6 +55,15 @@ export async function pressButton() {
   await xdotool('click', '1');
 }
 
+// Holds the left button down, and lets it go: a drag's two ends.
+export async function buttonDown() {
+  await xdotool('mousedown', '1');
+}
+
+export async function buttonUp() {
+  await xdotool('mouseup', '1');
+}
+
 // Turns the mouse wheel under the pointer by `clicks` notches, down for a positive count.
 export async function turnWheel(clicks) {
   await xdotool('click', '--repeat', Math.abs(clicks), '--delay', 30, clicks > 0 ? '5' : '4');
