@@ -3,6 +3,8 @@ import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay } from './
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
 import { offerUndo, UNDO_OFFER_MS } from './undo-delete.js';
 import { describeForeignImport, foreignEntries, planForeignImport, recognizeForeignCsv } from './foreign-csv.js';
+import { attachSearchField, focusSearchField, prepareSearch, searchActive, setSearchQuery, shownPositions } from './search.js';
+import { bindShortcuts } from './shortcuts.js';
 
 // ---------------------------------------------------------------------------
 // Texts the user sees, kept in one place.
@@ -28,6 +30,8 @@ const TEXT = {
     moreUnstorable: (count) => `・ほか${count}件: パスワードに使用できない文字が含まれています`,
     unnamed: '（名前なし）',
   },
+  noMatches: (query) => `「${query}」に一致するアカウントはありません`,
+  noDragWhileSearching: '検索中は並べ替えできません',
   unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
   strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
   strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
@@ -422,6 +426,7 @@ function buildCard(record, position) {
   const grip = element('div', 'p-1 opacity-20 hover:opacity-100 cursor-grab active:cursor-grabbing');
   grip.append(cardIcon('grip-vertical', '', 20));
   grip.addEventListener('mousedown', onGripPress);
+  if (searchActive()) grip.title = TEXT.noDragWhileSearching;
   const arrow = cardIcon('chevron-down', 'transition-transform opacity-30 flex-none', 18);
   arrow.id = `arrow-${position}`;
   const name = element('span',
@@ -496,6 +501,7 @@ function buildCardBody(record, position) {
 const DEFAULT_ROW_PITCH = 64;
 const cardWindow = {
   accounts: [], // the records the cards show: as read by the last render, or as reordered by a drag
+  shown: null, // the positions the search lets through, in list order; null while nothing is searched
   start: 0, // position of the first attached card
   end: 0, // position after the last attached card
   columns: 1,
@@ -506,6 +512,9 @@ const cardWindow = {
   frame: 0,
 };
 const openCards = new Set();
+
+// How many cards the list shows: every record, or the ones the search lets through.
+const shownCount = () => cardWindow.shown?.length ?? cardWindow.accounts.length;
 
 function columnCount(list) {
   const tracks = getComputedStyle(list).gridTemplateColumns;
@@ -540,7 +549,7 @@ const contentTop = (list) => list.getBoundingClientRect().top + list.clientTop -
 function rowAtOffset(list, offset) {
   const { start, end, columns, rowPitch, rowsAboveHeight } = cardWindow;
   const gap = rowGap(list);
-  const lastRowStart = Math.floor((cardWindow.accounts.length - 1) / columns) * columns;
+  const lastRowStart = Math.floor((shownCount() - 1) / columns) * columns;
   const estimated = (base, baseOffset) => {
     const rows = Math.max(0, Math.floor((offset - baseOffset + gap) / rowPitch));
     const position = Math.min(base + rows * columns, lastRowStart);
@@ -564,8 +573,9 @@ function rowAtOffset(list, offset) {
 
 // While a card is dragged, the list shows its record at the card's place and the records between
 // its old and new place shifted by one: the record shown at `index` of the list.
+// Without a drag, the list shows what the search lets through.
 function recordShownAt(index) {
-  if (!isDragging) return index;
+  if (!isDragging) return cardWindow.shown ? cardWindow.shown[index] : index;
   const { from, at } = drag;
   if (index === at) return from;
   if (from < at && index >= from && index < at) return index + 1;
@@ -639,7 +649,8 @@ function setDetachedRows(list, above, below) {
 // The window then reaches a whole screen above and below, and the row at the top of the screen
 // stays where it was. Returns whether anything moved.
 function moveCardWindow(list) {
-  const { accounts, rowPitch } = cardWindow;
+  const { rowPitch } = cardWindow;
+  const count = shownCount();
   const columns = columnCount(list);
   const screenRows = Math.ceil(list.clientHeight / rowPitch) + 1;
   const margin = Math.ceil(screenRows / 2);
@@ -651,17 +662,17 @@ function moveCardWindow(list) {
     : rowAtOffset(list, visibleOffset(list));
   cardWindow.topPosition = position;
   const firstRow = Math.floor(position / columns);
-  const rows = Math.ceil(accounts.length / columns);
+  const rows = Math.ceil(count / columns);
   const covered =
     columns === cardWindow.columns &&
     cardWindow.start % columns === 0 &&
     cardWindow.start <= Math.max(0, firstRow - margin) * columns &&
-    cardWindow.end >= Math.min(accounts.length, (firstRow + screenRows + margin) * columns);
+    cardWindow.end >= Math.min(count, (firstRow + screenRows + margin) * columns);
   if (covered) return false;
 
   const startRow = Math.max(0, firstRow - screenRows);
   const endRow = Math.min(rows, firstRow + 2 * screenRows);
-  attachCards(list, startRow * columns, Math.min(accounts.length, endRow * columns));
+  attachCards(list, startRow * columns, Math.min(count, endRow * columns));
   cardWindow.columns = columns;
   setDetachedRows(list, startRow, rows - endRow);
   const anchor = list.children[(firstRow - startRow) * columns];
@@ -673,7 +684,7 @@ function moveCardWindow(list) {
 function fitCardWindow() {
   cardWindow.frame = 0;
   const list = document.getElementById('list');
-  if (!list || cardWindow.accounts.length === 0) return;
+  if (!list || shownCount() === 0) return;
   // A move may measure the closed height anew, which may call for one more move.
   for (let moves = 0; moves < 3; moves++) {
     if (list.children.length > 0) measureRowPitch(list);
@@ -693,7 +704,7 @@ function jumpToListEnd(event) {
   if ((event.key !== 'Home' && event.key !== 'End') || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
   if (overlayIsOpen() || event.target.closest?.('input, textarea, select, [contenteditable]')) return;
   const list = document.getElementById('list');
-  if (!list || cardWindow.accounts.length === 0) return;
+  if (!list || shownCount() === 0) return;
   event.preventDefault();
   const toEnd = event.key === 'End';
   list.scrollTop = toEnd ? list.scrollHeight : 0;
@@ -708,22 +719,58 @@ function jumpToListEnd(event) {
 
 function renderList() {
   const list = document.getElementById('list');
-  const empty = document.getElementById('empty');
   if (!list) return;
-  const accounts = readAccounts();
+  openCards.clear();
+  showAccounts(list, readAccounts(), true);
+}
+
+const recordSearchTexts = (record) => [fieldText(record, 'service'), fieldText(record, 'id'), fieldText(record, 'memo')];
+
+// Draws the cards of `accounts` anew, or of those the search lets through, with their own message
+// when there are none.
+function showAccounts(list, accounts, fadeIn) {
   cancelAnimationFrame(cardWindow.frame);
   list.replaceChildren();
-  openCards.clear();
-  Object.assign(cardWindow, { accounts, start: 0, end: 0, frame: 0 });
-  if (accounts.length === 0) {
+  Object.assign(cardWindow, { accounts, shown: shownPositions(accounts, recordSearchTexts), start: 0, end: 0, frame: 0 });
+  list.toggleAttribute('data-searching', searchActive());
+  byId('empty')?.classList.toggle('hidden', accounts.length > 0);
+  const noMatches = accounts.length > 0 && shownCount() === 0;
+  byId('noMatches')?.classList.toggle('hidden', !noMatches);
+  if (noMatches) byId('noMatchesText').textContent = TEXT.noMatches(byId('search').value.trim());
+  if (shownCount() === 0) {
     setDetachedRows(list, 0, 0);
-    empty?.classList.remove('hidden');
     return;
   }
-  empty?.classList.add('hidden');
   drawCardIconTemplates();
-  cardWindow.fadeIn = true;
+  cardWindow.fadeIn = fadeIn;
   fitCardWindow();
+}
+
+// A new query in the search field: the matching cards from the top of the list, without a new
+// read of the stored list; opened cards stay open.
+function showSearchResults(query) {
+  setSearchQuery(query);
+  const list = byId('list');
+  if (!list || isDragging) return;
+  list.scrollTop = 0;
+  showAccounts(list, cardWindow.accounts, false);
+}
+
+// Leaving the search field for the list: the first card on screen takes the focus.
+function focusListFromSearch() {
+  const list = byId('list');
+  const top = list.getBoundingClientRect().top;
+  const card = Array.prototype.find.call(list.children, (each) => each.getBoundingClientRect().bottom > top);
+  const title = card?.querySelector('[role="button"]');
+  if (title) title.focus();
+  else document.activeElement?.blur();
+}
+
+function clearSearch() {
+  const field = byId('search');
+  field.value = '';
+  showSearchResults('');
+  field.focus();
 }
 
 function showCardOpen(wrap, arrow, opening) {
@@ -789,6 +836,8 @@ const DRAG_SCROLL_LONGEST_FRAME = 100; // ms; a slower frame scrolls no further 
 window.startPhysicalDrag = (event, position) => {
   event.preventDefault();
   event.stopPropagation();
+  // A filtered list shows records apart from their neighbours: nothing to drag between.
+  if (searchActive()) return;
   if (isDragging) return;
   isDragging = true;
   const card = document.getElementById(`card-${position}`);
@@ -1401,6 +1450,14 @@ byId('btnConfirmDelete')?.addEventListener('click', confirmDelete);
 setFocusReplacement(sameControlNow);
 byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));
 byId('btnDismissNotice')?.addEventListener('click', dismissNotice);
+if (byId('search')) {
+  attachSearchField(byId('search'), {
+    onQuery: showSearchResults,
+    toList: focusListFromSearch,
+    onFocus: () => prepareSearch(cardWindow.accounts, recordSearchTexts),
+  });
+}
+byId('btnClearSearch')?.addEventListener('click', clearSearch);
 byId('fPass')?.addEventListener('input', clearPassError);
 byId('fPass')?.addEventListener('input', showPasswordStrength);
 byId('list')?.addEventListener('scroll', scheduleCardWindowFit, { passive: true });
@@ -1415,6 +1472,9 @@ window.addEventListener('keydown', (event) => {
   if (event.key === 'Escape') closeAllModals();
 });
 window.addEventListener('keydown', jumpToListEnd);
+bindShortcuts({
+  'Ctrl+F': () => focusSearchField(byId('search')),
+}, { blocked: overlayIsOpen });
 
 document.addEventListener('DOMContentLoaded', () => {
   drawIcons();

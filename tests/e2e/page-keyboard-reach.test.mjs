@@ -45,10 +45,10 @@ async function tabStops(app, count) {
 }
 
 async function focusFirstTitle(app) {
-  // The header's two buttons come first; the third stop is the first card's title.
+  // The header's search field and two buttons come first; the fourth stop is the first card's title.
   await runScript(app, 'document.activeElement?.blur()');
-  const stops = await tabStops(app, 3);
-  assert.equal(stops[2], '0 title', `Tab went ${stops.join(' → ')}`);
+  const stops = await tabStops(app, 4);
+  assert.equal(stops[3], '0 title', `Tab went ${stops.join(' → ')}`);
 }
 
 const isOpen = (app, position) =>
