@@ -167,8 +167,11 @@ describe('quitting', () => {
           dirs,
           `setTimeout(() => hostBridge.fs.writeTextFile(${JSON.stringify(file)}, 'q'.repeat(${size}))); 'started'`,
         );
-        await waitFor(() => writeStarted, { timeout: 60000, interval: 1, message: 'the write to start' });
-        writer.child.kill('SIGTERM');
+        try {
+          await waitFor(() => writeStarted, { timeout: 60000, interval: 1, message: 'the write to start' });
+        } finally {
+          writer.child.kill('SIGTERM');
+        }
         assert.equal((await writer.exited).code, 0);
       } finally {
         watcher.close();

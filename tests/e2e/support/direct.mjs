@@ -40,9 +40,15 @@ async function launchOnce(dirs, args) {
 // data can only be tested this way: WebKit keeps a driven page's storage in memory.
 export async function launchWithProbe(dirs, script) {
   const app = await launchDirectly(dirs, [`--probe-script=${script}`]);
-  const line = await waitFor(() => app.output().split('\n').find((text) => text.startsWith('probe-')), {
-    message: 'the probe script result',
-  });
-  if (!line.startsWith('probe-result: ')) throw new Error(line);
-  return { ...app, result: JSON.parse(line.slice('probe-result: '.length)) };
+  try {
+    const line = await waitFor(() => app.output().split('\n').find((text) => text.startsWith('probe-')), {
+      message: 'the probe script result',
+    });
+    if (!line.startsWith('probe-result: ')) throw new Error(line);
+    return { ...app, result: JSON.parse(line.slice('probe-result: '.length)) };
+  } catch (error) {
+    // A process left running would keep the whole test run waiting for it.
+    app.child.kill('SIGKILL');
+    throw error;
+  }
 }
