@@ -41,7 +41,9 @@ async function launchOnce(dirs, args) {
 export async function launchWithProbe(dirs, script) {
   const app = await launchDirectly(dirs, [`--probe-script=${script}`]);
   try {
+    // A start on a busy machine (engine processes of the run before still closing) may take a while.
     const line = await waitFor(() => app.output().split('\n').find((text) => text.startsWith('probe-')), {
+      timeout: 30000,
       message: 'the probe script result',
     });
     if (!line.startsWith('probe-result: ')) throw new Error(line);
