@@ -53,7 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"/a[*]b", "/a*b", true}, PathCase{"/a[*]b", "/axb", false}, PathCase{"/a[[]1[]]", "/a[1]", true},
         PathCase{"/a\\b", "/a\\b", true}, PathCase{"/a[b", "/a[b", true},
         // Only absolute paths and patterns.
-        PathCase{"data/*", "data/x", false}, PathCase{"/data/*", "data/x", false}));
+        PathCase{"data/*", "data/x", false}, PathCase{"/data/*", "data/x", false},
+        // Many "**" against a long path that fails only at its end: decided at once, not by trying
+        // every way of sharing the names among them.
+        PathCase{"/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/x",
+                 "/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/y", false},
+        PathCase{"/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/**/x",
+                 "/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/x", true}));
 
 struct NameCase {
   const char* pattern;

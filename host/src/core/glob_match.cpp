@@ -44,21 +44,28 @@ std::optional<BracketResult> match_bracket(std::string_view pattern, std::size_t
   return BracketResult{in_set(set, c) != negated, i + 1};
 }
 
-bool match_components(const std::vector<std::string_view>& pattern, std::size_t pi,
-                      const std::vector<std::string_view>& path, std::size_t ni) {
+// Decided one pattern name at a time from the end: `rest[ni]` tells whether the pattern's names
+// after the current one match the path's names from `ni` on. Each pattern name costs one pass over
+// the path, so a pattern with many "**" cannot make the check try every way of splitting the path.
+bool match_components(const std::vector<std::string_view>& pattern, const std::vector<std::string_view>& path) {
   const GlobOptions name_options{.literal_leading_dot = true};
-  while (pi < pattern.size()) {
-    if (pattern[pi] == "**") {
-      for (std::size_t k = ni;; ++k) {
-        if (match_components(pattern, pi + 1, path, k)) return true;
-        if (k == path.size() || path[k].starts_with('.')) return false;
+  const std::size_t names = path.size();
+  std::vector<char> rest(names + 1, false);
+  rest[names] = true;
+  std::vector<char> current(names + 1);
+  for (std::size_t pi = pattern.size(); pi-- > 0;) {
+    const bool any_names = pattern[pi] == "**";
+    for (std::size_t ni = names + 1; ni-- > 0;) {
+      if (any_names) {
+        // None, or this name (never a hidden one) and whatever the "**" takes after it.
+        current[ni] = rest[ni] || (ni < names && !path[ni].starts_with('.') && current[ni + 1]);
+      } else {
+        current[ni] = ni < names && rest[ni + 1] && glob_match_name(pattern[pi], path[ni], name_options);
       }
     }
-    if (ni == path.size() || !glob_match_name(pattern[pi], path[ni], name_options)) return false;
-    ++pi;
-    ++ni;
+    std::swap(rest, current);
   }
-  return ni == path.size();
+  return rest[0];
 }
 
 }  // namespace
@@ -115,7 +122,7 @@ bool glob_match_name(std::string_view pattern, std::string_view name, GlobOption
 
 bool glob_match_path(std::string_view pattern, std::string_view path) {
   if (!pattern.starts_with('/') || !path.starts_with('/')) return false;
-  return match_components(path_components(pattern), 0, path_components(path), 0);
+  return match_components(path_components(pattern), path_components(path));
 }
 
 std::string glob_escape(std::string_view text) {
