@@ -1,0 +1,87 @@
+// At the smallest window size (450 x 500) every overlay fits in the window or scrolls inside it:
+// its title is not cut off and its last button can be brought into view and pressed.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { click, isShown, quitApp, runScript, startApp } from './support/app.mjs';
+import { removeDataDirs } from './support/data-dirs.mjs';
+import { waitFor } from './support/wait.mjs';
+import * as x11 from './support/x11.mjs';
+import { startWith } from './page-helpers.mjs';
+
+// The dialog box's place in the window, and whether its title and its last button can be seen and
+// hit once the box is scrolled to them, as the wheel would scroll it.
+const reach = (app, overlay, last) =>
+  runScript(
+    app,
+    `const box = document.querySelector(arguments[0] + ' [aria-modal]');
+     const visible = (element) => {
+       const frame = box.getBoundingClientRect();
+       const place = element.getBoundingClientRect();
+       if (place.bottom > frame.bottom) box.scrollTop += place.bottom - frame.bottom;
+       if (place.top < frame.top) box.scrollTop -= frame.top - place.top;
+       const rect = element.getBoundingClientRect();
+       const hit = document.elementFromPoint(rect.left + rect.width / 2, rect.top + rect.height / 2);
+       return hit !== null && (hit === element || element.contains(hit));
+     };
+     const rect = box.getBoundingClientRect();
+     return {
+       inWindow: rect.top >= 0 && rect.bottom <= innerHeight,
+       title: visible(box.querySelector('h2, p')),
+       last: visible(document.querySelector(arguments[1])),
+     };`,
+    overlay,
+    last,
+  );
+
+// Whether the overlay's box has come to rest: its slide-in is over once two frames later no
+// animation is left on it.
+const atRest = (app, overlay) =>
+  app.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const box = document.querySelector(arguments[0] + ' [aria-modal]');
+     requestAnimationFrame(() => requestAnimationFrame(() => done(box.getAnimations().length === 0)));`,
+    overlay,
+  );
+
+describe('overlays in the smallest window', () => {
+  let app;
+  before(async () => {
+    app = await startApp();
+    await startWith(app, [{ service: 'Mail', id: 'me', pass: '', memo: '' }]);
+    const fullHeight = await runScript(app, 'return window.innerHeight');
+    await x11.resizeWindow(app.windowId, 450, 500);
+    await waitFor(async () => (await runScript(app, 'return window.innerHeight')) < fullHeight, { message: 'the page to take the small size' });
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+
+  const cases = [
+    {
+      name: 'the entry form with its password error',
+      open: `startNewEntry();
+             for (const [id, value] of [['fService', 'Mail'], ['fId', 'me'], ['fPass', 'パスワード'], ['fMemo', 'memo']]) document.getElementById(id).value = value;
+             document.getElementById('entryForm').requestSubmit();`,
+      overlay: '#modal',
+      shownWhen: "!document.getElementById('passError').classList.contains('hidden')",
+      last: '#entryForm button[type="submit"]',
+      close: '#entryForm button[onclick="closeModal()"]',
+    },
+    { name: 'the delete confirmation', open: 'deleteItem(0)', overlay: '#delConfirm', last: '#btnConfirmDelete', close: '#delConfirm button[onclick="closeDelete()"]' },
+    { name: 'the settings panel', open: 'openSettings()', overlay: '#settingsModal', last: '#settingsModal button[onclick="closeSettings()"]' },
+    { name: 'the terms', open: "showAppInfo('terms')", overlay: '#infoModal', last: '#infoModal button[onclick="closeInfo()"]' },
+  ];
+  for (const { name, open, overlay, shownWhen = 'true', last, close = last } of cases) {
+    test(`${name} fits or scrolls within the window`, async () => {
+      await runScript(app, open);
+      await waitFor(async () => (await isShown(app, overlay)) && (await runScript(app, `return ${shownWhen}`)) && atRest(app, overlay), {
+        message: name,
+      });
+      assert.deepEqual(await reach(app, overlay, last), { inWindow: true, title: true, last: true });
+      await click(app, close);
+      await waitFor(async () => !(await isShown(app, overlay)), { message: `${name} to close` });
+    });
+  }
+});
