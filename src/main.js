@@ -1,5 +1,6 @@
 import { scramblingKey, donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay } from './overlay-focus.js';
+import { decodeCsvBytes } from './csv-encoding.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
 import { offerUndo, UNDO_OFFER_MS } from './undo-delete.js';
 import { describeForeignImport, foreignEntries, planForeignImport, recognizeForeignCsv } from './foreign-csv.js';
@@ -23,6 +24,11 @@ const TEXT = {
   exportFailed: 'エクスポート失敗: ',
   importDone: 'インポートが完了しました',
   importFailed: 'インポート失敗: ',
+  // Why a CSV file is refused, after importFailed.
+  csvEncoding: {
+    utf8WithBomInvalid: 'ファイルの先頭に UTF-8 の印（BOM）がありますが、UTF-8 として読めない文字が含まれています',
+    notUtf8OrShiftJis: 'ファイルの文字コードが UTF-8 でも Shift_JIS でもありません。UTF-8 か Shift_JIS で保存し直してください',
+  },
   importForeign: {
     done: (format, added, skipped) => `${format} のCSVをインポートしました。追加: ${added}件、スキップ: ${skipped}件`,
     duplicates: (count) => `・すでに登録済み（サービス名・ID・パスワードが同じ）: ${count}件`,
@@ -1334,7 +1340,9 @@ window.importData = async () => {
   try {
     const filePath = await host.dialog.open({ multiple: false, filters: CSV_FILTERS });
     if (!filePath) return;
-    const rows = parseCsv(await host.fs.readTextFile(filePath));
+    const decoded = decodeCsvBytes(await host.fs.readFile(filePath));
+    if (decoded.failure) throw new Error(TEXT.csvEncoding[decoded.failure]);
+    const rows = parseCsv(decoded.text);
     // Another password manager's export is read by its column names; any other file by position.
     const format = recognizeForeignCsv(rows[0]);
     const existing = readAccounts();

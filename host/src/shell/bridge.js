@@ -104,13 +104,14 @@
     }
     return encodeBase64(binary);
   };
-  // The page's text decoder rules: a leading byte-order mark goes, invalid sequences become U+FFFD.
-  const base64ToText = (base64) => {
+  const base64ToBytes = (base64) => {
     const binary = decodeBase64(base64);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-    return utf8Decoder.decode(bytes);
+    return bytes;
   };
+  // The page's text decoder rules: a leading byte-order mark goes, invalid sequences become U+FFFD.
+  const base64ToText = (base64) => utf8Decoder.decode(base64ToBytes(base64));
 
   const pathOf = (op) => (path) => ({ path: text(op, 'path', path) });
   const directory = (name) => () => ({ directory: name });
@@ -152,6 +153,8 @@
     },
     fs: {
       readTextFile: operation('fs:read_text_file', pathOf('fs:read_text_file'), base64ToText),
+      // The same file's bytes undecoded, for a page that must tell its encoding itself.
+      readFile: operation('fs:read_text_file', pathOf('fs:read_text_file'), base64ToBytes),
       writeTextFile: operation('fs:write_text_file', (path, contents) => ({
         path: text('fs:write_text_file', 'path', path),
         data: bytesToBase64(utf8Encoder.encode(text('fs:write_text_file', 'contents', contents))),
