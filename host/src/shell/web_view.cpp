@@ -7,6 +7,7 @@
 #include <string>
 
 #include "services/path_operations.hpp"
+#include "shell/context_menu.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/page_scheme.hpp"
 
@@ -51,6 +52,7 @@ WebKitWebView* create_web_view(const WebViewServices& services, bool controlled_
                                             "is-controlled-by-automation", controlled_by_automation,
                                             nullptr));
   keep_on_private_origin(view);
+  limit_context_menu(view);
   return view;
 }
 
