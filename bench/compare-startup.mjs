@@ -120,7 +120,11 @@ async function quillboxRun() {
 
     const launchedAt = Date.now();
     started = performance.now();
-    const probed = spawn(probing, [`--probe-script=${interactiveScript}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
+    // The probe runs once the page has loaded and cannot wait: the mark may not be set yet, and the
+    // run then counts as not measured.
+    const markNow = `(() => { const mark = performance.getEntriesByName('quillbox:interactive')[0];
+      return mark ? performance.timeOrigin + mark.startTime : null; })()`;
+    const probed = spawn(probing, [`--probe-script=${markNow}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
     const line = await new Promise((resolve) => {
       let out = '';
       probed.stdout.on('data', (chunk) => {
@@ -129,7 +133,8 @@ async function quillboxRun() {
         if (found) resolve(found);
       });
     });
-    const interactive = JSON.parse(line.slice('probe-result: '.length)) - launchedAt;
+    const markedAt = JSON.parse(line.slice('probe-result: '.length));
+    const interactive = markedAt === null ? null : markedAt - launchedAt;
     await sleep(2000);
     const memory = pssMiB(probed.pid);
     await end(probed);
@@ -211,7 +216,10 @@ for (let run = 0; run < runs; run++) {
 }
 server.close();
 
-const summary = (list, key) => (list.length && key in list[0] ? median(list.map((entry) => entry[key])) : null);
+const summary = (list, key) => {
+  const measured = list.map((entry) => entry[key]).filter((value) => value !== null && value !== undefined);
+  return measured.length ? median(measured) : null;
+};
 const rows = [];
 for (const [name, list] of Object.entries(results)) {
   rows.push({ program: name, mapped: summary(list, 'mapped'), interactive: summary(list, 'interactive'), memory: summary(list, 'memory') });

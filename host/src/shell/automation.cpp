@@ -42,7 +42,7 @@ constexpr std::string_view probe_prefix = "--probe-script=";
 void print_probe_result(GObject* view, GAsyncResult* result, gpointer) {
   GError* raw_error = nullptr;
   auto value = GObjectPtr<JSCValue>::adopt(
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
   if (!value) {
     std::printf("probe-error: %s\n", GErrorPtr(raw_error)->message);
   } else {
@@ -52,16 +52,10 @@ void print_probe_result(GObject* view, GAsyncResult* result, gpointer) {
   std::fflush(stdout);
 }
 
-// The script runs in the page's global scope; a promise it ends with is waited for, so a probe
-// can wait for something the page does after it has loaded.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer script) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  GVariantBuilder arguments;
-  g_variant_builder_init(&arguments, G_VARIANT_TYPE("a{sv}"));
-  g_variant_builder_add(&arguments, "{sv}", "script", g_variant_new_string(static_cast<const char*>(script)));
-  webkit_web_view_call_async_javascript_function(view, "return await (0, eval)(script);", -1,
-                                                 g_variant_builder_end(&arguments), nullptr, nullptr, nullptr,
-                                                 print_probe_result, nullptr);
+  webkit_web_view_evaluate_javascript(view, static_cast<const char*>(script), -1, nullptr, nullptr, nullptr,
+                                      print_probe_result, nullptr);
 }
 
 }  // namespace

@@ -22,9 +22,8 @@ void allow_automation(WebKitWebContext* context, const core::PackageInfo& packag
 
 // WebKit gives every automation-controlled view its own ephemeral network session, so what a
 // driven page stores never reaches the disk. Tests of stored data therefore start the binary
-// without a driver and "--probe-script=JS": once the page has loaded, the script runs in it, a
-// promise it ends with is awaited, and its JSON result is printed on standard output as one line,
-// "probe-result: <json>".
+// without a driver and "--probe-script=JS": once the page has loaded, the script runs in it and its
+// JSON result is printed on standard output as one line, "probe-result: <json>".
 std::optional<std::string> probe_script_requested(int argc, char** argv);
 void run_probe_after_load(WebKitWebView* view, const std::string& script);
 
