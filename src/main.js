@@ -38,6 +38,7 @@ const TEXT = {
   },
   noMatches: (query) => `「${query}」に一致するアカウントはありません`,
   noDragWhileSearching: '検索中は並べ替えできません',
+  reorderHint: 'ドラッグ、またはタイトルで Alt+↑/↓ を押すと並べ替えられます',
   unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
   strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
   strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
@@ -432,7 +433,7 @@ function buildCard(record, position) {
   const grip = element('div', 'p-1 opacity-20 hover:opacity-100 cursor-grab active:cursor-grabbing');
   grip.append(cardIcon('grip-vertical', '', 20));
   grip.addEventListener('mousedown', onGripPress);
-  if (searchActive()) grip.title = TEXT.noDragWhileSearching;
+  grip.title = searchActive() ? TEXT.noDragWhileSearching : TEXT.reorderHint;
   const arrow = cardIcon('chevron-down', 'transition-transform opacity-30 flex-none', 18);
   arrow.id = `arrow-${position}`;
   const name = element('span',
@@ -998,6 +999,44 @@ async function onDragRelease() {
   console.log(TEXT.dragSynced);
 }
 
+// Alt+Up and Alt+Down on a card's title move its record one place up or down: the drag for the
+// keyboard. The card and its neighbour swap places and numbers; the focus stays on the card.
+// Returns false when the key is not for a card, so it goes on to the page.
+function moveFocusedCard(event, step) {
+  const card = event.target.closest?.('.list-card');
+  if (!card || !event.target.matches('[role="button"]') || isDragging) return false;
+  if (searchActive()) return true;
+  const from = positionOfCard(card);
+  const to = from + step;
+  const accounts = readAccounts();
+  if (to < 0 || to >= accounts.length) return true;
+  if (accounts.length !== cardWindow.accounts.length || !sameRecord(accounts[from], cardWindow.accounts[from])) {
+    console.error(TEXT.missingRecord);
+    renderList();
+    return true;
+  }
+  const reordered = accounts.slice();
+  reordered.splice(to, 0, ...reordered.splice(from, 1));
+  writeAccounts(reordered);
+  cardWindow.accounts = reordered;
+  const fromOpen = openCards.delete(from);
+  if (openCards.delete(to)) openCards.add(from);
+  if (fromOpen) openCards.add(to);
+  const neighbour = byId(`card-${to}`);
+  if (neighbour) {
+    // The neighbour moves, not the focused card, which would lose the focus.
+    if (step < 0) card.after(neighbour);
+    else card.before(neighbour);
+    renumberCards(step < 0 ? [card, neighbour] : [neighbour, card], Math.min(from, to));
+  } else {
+    byId('list').replaceChildren(buildWindowCards(cardWindow.start, cardWindow.end));
+  }
+  byId(`card-${to}`)?.querySelector('[role="button"]')?.focus();
+  scheduleCardWindowFit();
+  saveToDocuments(reordered).then(() => console.log(TEXT.dragSynced));
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // ---------------------------------------------------------------------------
 // Entry form, password generator and deletion
@@ -1481,7 +1520,10 @@ window.addEventListener('keydown', (event) => {
 });
 window.addEventListener('keydown', jumpToListEnd);
 bindShortcuts({
+  'Ctrl+N': () => window.startNewEntry(),
   'Ctrl+F': () => focusSearchField(byId('search')),
+  'Alt+ArrowUp': (event) => moveFocusedCard(event, -1),
+  'Alt+ArrowDown': (event) => moveFocusedCard(event, 1),
 }, { blocked: overlayIsOpen });
 
 document.addEventListener('DOMContentLoaded', () => {

@@ -2,11 +2,29 @@
 // cases, and doing what a user does (open a card, fill and save the entry form, drag a grip).
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
+import { after, before } from 'node:test';
 
-import { click, findElement, isShown, requireBinary, runScript, webViewOrigin } from './support/app.mjs';
+import { click, findElement, isShown, quitApp, requireBinary, runScript, startApp, webViewOrigin } from './support/app.mjs';
+import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
+
+// The application the tests of one suite drive (call it in the suite's body): started on fresh data
+// folders before the first test, which `prepare` may set up first, and ended after the last.
+export function appForSuite({ prepare } = {}) {
+  const app = {};
+  before(async () => {
+    const dirs = createDataDirs();
+    prepare?.(dirs);
+    Object.assign(app, await startApp(dirs));
+  });
+  after(async () => {
+    await quitApp(app);
+    removeDataDirs(app.dirs);
+  });
+  return app;
+}
 
 // The scrambling key the tested build was made with, from the settings file the build generates.
 export function buildScramblingKey() {

@@ -3,14 +3,14 @@
 // hiragana and katakana folded); the cards keep their list positions, so every control acts on the
 // record it shows; drags are off while searching; Esc, Enter and an empty result behave as a user
 // expects; and a long list stays windowed while filtered.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, isShown, pressKeys, quitApp, runScript, startApp, typeText } from './support/app.mjs';
+import { click, isShown, pressKeys, runScript, typeText } from './support/app.mjs';
 import { copyFromAnotherProgram, readClipboard } from './support/clipboard.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
+  appForSuite,
   buildScramblingKey,
   dragGrip,
   fillAndSave,
@@ -68,17 +68,12 @@ async function search(app, text) {
     }
   }
   await waitFor(async () => (await searchValue(app)) === text, { message: `"${text}" in the search field` });
+  // The list follows the field with the next frame.
+  await app.driver.executeAsyncScript('requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))');
 }
 
 describe('find as you type', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, RECORDS);
     await waitForCards(app, RECORDS.length);
@@ -142,10 +137,13 @@ describe('find as you type', () => {
     await waitForShown(app, ['card-0', 'card-3']);
     assert.deepEqual(await storedAccounts(app), RECORDS);
 
-    // Without a search the grips drag again and say nothing.
+    // Without a search the grips drag again, and say how to reorder.
     await pressKeys(app, 'Escape');
     await waitForShown(app, ['card-0', 'card-1', 'card-2', 'card-3', 'card-4']);
-    assert.equal(await runScript(app, 'return document.querySelector("#card-0 .cursor-grab").title'), '');
+    assert.equal(
+      await runScript(app, 'return document.querySelector("#card-0 .cursor-grab").title'),
+      'ドラッグ、またはタイトルで Alt+↑/↓ を押すと並べ替えられます',
+    );
   });
 
   test('Esc empties the field and goes back to the whole list; Enter goes to the first match', async () => {

@@ -1,0 +1,166 @@
+// The page without a mouse, with real key presses: Tab through the header, Ctrl+N for a new entry,
+// Alt+Up and Alt+Down to reorder, and a focus ring on whatever has the focus, in both themes.
+import { beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { isShown, pressKeys, runScript, screenshot, typeText } from './support/app.mjs';
+import { waitFor } from './support/wait.mjs';
+import { appForSuite, buildScramblingKey, scramble, startWith, storedAccounts, waitForCards, waitForMirror } from './page-helpers.mjs';
+
+const key = buildScramblingKey();
+const record = (service) => ({ service, id: `${service.toLowerCase()}@example.com`, pass: scramble(`${service}-pw`, key), memo: '' });
+const [alpha, beta, gamma] = ['Alpha', 'Beta', 'Gamma'].map(record);
+const RING = { light: 'rgb(26, 29, 46)', dark: 'rgb(240, 253, 250)' };
+
+// The focused element by what a user sees: "search", "settings", "new entry", "2 Gamma" (a card's
+// title), or its id.
+const focused = (app) =>
+  runScript(
+    app,
+    `const element = document.activeElement;
+     if (element.id === 'search') return 'search';
+     if (element.title === '設定') return 'settings';
+     if (element.getAttribute('onclick') === 'startNewEntry()') return 'new entry';
+     const card = element.closest('.list-card');
+     if (card && element.matches('[role="button"]')) return card.id.slice('card-'.length) + ' ' + element.textContent;
+     return element.id || element.tagName;`,
+  );
+
+async function press(app, keys) {
+  const before = await runScript(app, 'return window.__keysUp');
+  await pressKeys(app, keys);
+  await waitFor(async () => (await runScript(app, 'return window.__keysUp')) > before, { message: `the page to take ${keys}` });
+}
+
+async function tabStops(app, keys, count) {
+  const stops = [];
+  for (let n = 0; n < count; n++) {
+    await press(app, keys);
+    stops.push(await focused(app));
+  }
+  return stops;
+}
+
+async function focusTitleOf(app, position) {
+  await runScript(app, `document.querySelector('#card-${position} [role="button"]').focus()`);
+}
+
+describe('the keyboard', () => {
+  const app = appForSuite();
+  beforeEach(async () => {
+    await startWith(app, [alpha, beta, gamma]);
+    await waitForCards(app, 3);
+    await runScript(app, "window.__keysUp = 0; addEventListener('keyup', () => __keysUp++, true); document.activeElement?.blur();");
+  });
+
+  test('Tab goes through the header from left to right, then into the cards; Shift+Tab goes back', async () => {
+    assert.deepEqual(await tabStops(app, 'Tab', 4), ['search', 'settings', 'new entry', '0 Alpha']);
+    assert.deepEqual(await tabStops(app, 'shift+Tab', 3), ['new entry', 'settings', 'search']);
+    // Enter on the header's buttons does what a click does.
+    await press(app, 'Tab');
+    await press(app, 'Return');
+    await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
+    await press(app, 'Escape');
+    await waitFor(async () => (await focused(app)) === 'settings', { message: 'the focus back on the settings button' });
+  });
+
+  test('Ctrl+N starts a new entry from the list or the search field, but not over a dialog', async () => {
+    await focusTitleOf(app, 1);
+    await press(app, 'ctrl+n');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+    assert.equal(await focused(app), 'fService');
+    assert.equal(await runScript(app, "return document.getElementById('modalTitle').textContent"), '新規登録');
+    await typeText(app, 'Delta');
+    await press(app, 'ctrl+n');
+    assert.equal(await runScript(app, "return document.getElementById('fService').value"), 'Delta', 'the open form is left as it is');
+    // The menu's accelerators still reach the fields: select all, then type over it.
+    await press(app, 'ctrl+a');
+    await typeText(app, 'Epsilon');
+    await waitFor(() => runScript(app, "return document.getElementById('fService').value === 'Epsilon'"), { message: 'the text replaced' });
+    await press(app, 'Escape');
+    await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the form to close' });
+    assert.equal(await focused(app), '1 Beta');
+
+    // An edit left with Cancel does not come back on Ctrl+N: the form starts clean.
+    await runScript(app, 'window.editItem(2)');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the edit form' });
+    await press(app, 'Escape');
+    await press(app, 'ctrl+f');
+    await press(app, 'ctrl+n');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form from the search field' });
+    assert.deepEqual(
+      await runScript(app, "return ['modalTitle', 'fService', 'fId', 'fPass'].map((id) => document.getElementById(id).textContent || document.getElementById(id).value)"),
+      ['新規登録', '', '', ''],
+    );
+  });
+
+  test('Alt+Up and Alt+Down move the focused card\'s record, in storage, passwords.json and on screen', async () => {
+    await focusTitleOf(app, 0);
+    await press(app, 'Return');
+    await waitFor(() => runScript(app, "return document.getElementById('wrap-0').classList.contains('is-open')"), { message: 'card 0 open' });
+    const steps = [
+      ['alt+Down', [beta, alpha, gamma], '1 Alpha'],
+      ['alt+Down', [beta, gamma, alpha], '2 Alpha'],
+      ['alt+Down', [beta, gamma, alpha], '2 Alpha'],
+      ['alt+Up', [beta, alpha, gamma], '1 Alpha'],
+    ];
+    for (const [keys, order, focus] of steps) {
+      await press(app, keys);
+      await waitForMirror(app, order);
+      assert.deepEqual(await storedAccounts(app), order);
+      assert.equal(await focused(app), focus);
+      assert.deepEqual(
+        await runScript(app, 'return [...document.querySelectorAll("#list > .list-card")].map((card) => card.id + " " + card.querySelector("[role=button]").textContent)'),
+        order.map(({ service }, position) => `card-${position} ${service}`),
+      );
+    }
+    // The moved card is still open, and its controls act on its own record.
+    assert.equal(await runScript(app, "return document.getElementById('wrap-1').classList.contains('is-open')"), true);
+    assert.equal(await runScript(app, "return document.querySelector('#body-1 .mono span').textContent"), alpha.id);
+
+    // While a search narrows the list, nothing moves.
+    await press(app, 'ctrl+f');
+    await typeText(app, 'a');
+    await waitFor(() => runScript(app, "return document.getElementById('search').value === 'a'"), { message: 'the search' });
+    await press(app, 'Return');
+    await press(app, 'alt+Down');
+    assert.deepEqual(await storedAccounts(app), [beta, alpha, gamma]);
+  });
+
+  for (const theme of ['light', 'dark']) {
+    test(`whatever has the focus shows a ring in the ${theme} theme`, async () => {
+      await runScript(app, `document.documentElement.setAttribute('data-theme', '${theme}')`);
+      const ring = () =>
+        runScript(
+          app,
+          `const style = getComputedStyle(document.activeElement);
+           return style.outlineStyle === 'solid' && style.outlineWidth === '2px' ? style.outlineColor : 'none: ' + style.boxShadow;`,
+        );
+      // Some controls fade their colours in, the ring's among them: each is waited for.
+      const ringShows = async (name) => {
+        let shown;
+        await waitFor(async () => (shown = await ring()) === RING[theme], { message: `the ring on ${name}` })
+          .catch(() => assert.equal(shown, RING[theme], name));
+      };
+      await press(app, 'Tab');
+      assert.equal(await focused(app), 'search');
+      // The search field keeps its own ring, in the colour of its text.
+      assert.match(await ring(), /^none: .*rgb/);
+      for (const name of ['settings', 'new entry', '0 Alpha', 'the edit button']) {
+        await press(app, 'Tab');
+        await ringShows(name);
+      }
+      await screenshot(app, `keyboard-focus-${theme}`);
+
+      // In the entry form: the check boxes and the generator button, whose own style had no ring.
+      await press(app, 'ctrl+n');
+      await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+      for (const id of ['fId', 'btnGenerate', 'optCase']) {
+        await press(app, 'Tab');
+        assert.equal(await focused(app), id);
+        if (id !== 'fId') await ringShows(id);
+      }
+      await press(app, 'Escape');
+    });
+  }
+});
