@@ -3,15 +3,15 @@
 // skipped, passwords that cannot be stored are named, and any other file takes the usual import.
 // The files are small copies of what each program writes, with quoting and notes over several
 // lines. The open dialog takes queued test answers, so these tests need the WebDriver build.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { after, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { isShown, quitApp, startApp } from './support/app.mjs';
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { isShown } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
+  appForSuite,
   buildScramblingKey,
   cardTitles,
   dialogAnswersFile,
@@ -112,17 +112,14 @@ const FORMATS = [
 ];
 
 describe('importing other password managers\' exports', () => {
-  let app;
-  before(async () => {
-    const dirs = createDataDirs();
-    process.env.QUILLBOX_TEST_DIALOG_RESPONSES = dialogAnswersFile(dirs);
-    app = await startApp(dirs);
-    for (const [name, text] of Object.entries(FILES)) writeFileSync(join(dirs.root, name), text);
+  const app = appForSuite({
+    prepare: (dirs) => {
+      process.env.QUILLBOX_TEST_DIALOG_RESPONSES = dialogAnswersFile(dirs);
+      for (const [name, text] of Object.entries(FILES)) writeFileSync(join(dirs.root, name), text);
+    },
   });
-  after(async () => {
+  after(() => {
     delete process.env.QUILLBOX_TEST_DIALOG_RESPONSES;
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
   beforeEach(async () => {
     await startWith(app, null);

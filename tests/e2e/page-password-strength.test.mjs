@@ -1,13 +1,12 @@
 // The password strength meter of the entry form, driven with real key presses and clicks: it follows
 // every keystroke, rates the generator's output by the pool it was drawn from, shows a stored
 // password's strength when a record is edited, and draws in both themes.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, isShown, pressKeys, quitApp, runScript, screenshot, startApp, typeText } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, pressKeys, runScript, screenshot, typeText } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
-import { buildScramblingKey, scramble, startWith } from './page-helpers.mjs';
+import { appForSuite, buildScramblingKey, scramble, startWith } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 const LEVELS = ['弱い', 'やや弱い', '普通', '強い', 'とても強い'];
@@ -67,14 +66,7 @@ async function generateAndCheck(app, poolSize) {
 }
 
 describe('the password strength meter', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, [{ service: 'Mail', id: 'me', pass: scramble('password', key), memo: '' }]);
     await runScript(app, "document.documentElement.setAttribute('data-theme', 'dark')");

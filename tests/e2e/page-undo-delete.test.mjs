@@ -1,17 +1,18 @@
 // Undoing a deletion from the toast, with real clicks and keys: the record comes back at its old
 // position in local storage, in passwords.json and on screen; the offer runs out; another message
 // takes its place; and quitting while it stands keeps the deletion.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { click, isShown, quitApp, runScript, startApp } from './support/app.mjs';
+import { click, isShown, runScript } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { launchWithProbe } from './support/direct.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 import {
+  appForSuite,
   buildScramblingKey,
   cardTitles,
   literal,
@@ -56,14 +57,7 @@ async function deleteCard(app, position) {
 }
 
 describe('undoing a deletion', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, [alpha, beta, gamma]);
     await waitForCards(app, 3);
