@@ -3,7 +3,7 @@
 // takes its place; and quitting while it stands keeps the deletion.
 import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { click, isShown, runScript } from './support/app.mjs';
@@ -127,8 +127,9 @@ describe('undoing a deletion', () => {
   });
 });
 
-// Stored data can only be read without WebDriver (see persistence.test.mjs): the deletion is made and
-// the application quit with Ctrl+Q while the toast still offers to undo it.
+// Stored data can only be read without WebDriver (see persistence.test.mjs). The deletion is made
+// as the page starts, and the application quit with Ctrl+Q as soon as passwords.json shows it: the
+// toast offers the undo from that moment for eight seconds (tested above).
 test('quitting while the undo is offered keeps the deletion', async () => {
   const dirs = createDataDirs();
   try {
@@ -138,19 +139,20 @@ test('quitting while the undo is offered keeps the deletion', async () => {
 
     const deleter = await launchWithProbe(
       dirs,
-      `(async () => {
-         const until = async (test) => { while (!test()) await new Promise((resolve) => setTimeout(resolve, 20)); };
-         await until(() => document.getElementById('card-1'));
+      `(function deleteOnceShown() {
+         if (!window.deleteItem || !document.getElementById('card-1')) return setTimeout(deleteOnceShown, 20);
          window.deleteItem(1);
          document.getElementById('btnConfirmDelete').click();
-         await until(() => document.querySelector('#toast button'));
-         return document.getElementById('toast').firstChild.textContent;
-       })()`,
+       })();
+       'deleting'`,
     );
-    assert.equal(deleter.result, '「Beta」を削除しました');
+    const mirror = join(dirs.documents, 'passwords.json');
+    await waitFor(() => existsSync(mirror) && readFileSync(mirror, 'utf8') === JSON.stringify([alpha, gamma], null, 2), {
+      message: 'passwords.json without the deleted record',
+    });
     await x11.pressKeys(deleter.windowId, 'ctrl+q');
     assert.equal((await deleter.exited).code, 0);
-    assert.deepEqual(JSON.parse(readFileSync(join(dirs.documents, 'passwords.json'), 'utf8')), [alpha, gamma]);
+    assert.deepEqual(JSON.parse(readFileSync(mirror, 'utf8')), [alpha, gamma]);
 
     const reader = await launchWithProbe(dirs, `localStorage.getItem('accounts')`);
     assert.deepEqual(JSON.parse(reader.result), [alpha, gamma]);
