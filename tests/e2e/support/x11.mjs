@@ -17,11 +17,12 @@ async function xdotool(...args) {
   return result.stdout.trim();
 }
 
-// The visible top-level X window of the process, once it is mapped.
+// The visible top-level X window of the process, once it is mapped. "--all": xdotool otherwise
+// takes a window that meets any one of the conditions, such as another application's "Quillbox".
 export async function findWindow(pid, { timeout = 20000 } = {}) {
   return waitFor(
     async () => {
-      const result = await runToEnd('xdotool', ['search', '--onlyvisible', '--pid', String(pid), '--name', '^Quillbox$']);
+      const result = await runToEnd('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '^Quillbox$']);
       const ids = result.stdout.trim().split('\n').filter(Boolean);
       return ids.length ? ids[0] : null;
     },
