@@ -1,15 +1,14 @@
 // The web view's context menu, opened with a real right click: nothing opens outside text fields
 // (no Back, Forward, Stop or Reload to throw a half-filled form away), and a text field offers cut,
 // copy, paste and select-all, driven here from the keyboard as a user would pick them.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { isShown, pressKeys, quitApp, runScript, startApp, webViewOrigin } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { isShown, pressKeys, runScript, stillTwoFramesLater, webViewOrigin } from './support/app.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
-import { startWith } from './page-helpers.mjs';
+import { appForSuite, startWith } from './page-helpers.mjs';
 
 // The pop-up windows (menus) on the screen, with their boxes: mapped windows that bypass the
 // window manager.
@@ -60,22 +59,10 @@ async function pick(which) {
   }
 }
 
-// Whether nothing on the page moves (the entry form slides in) two frames from now.
-const stillTwoFramesLater = (app) =>
-  app.driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     requestAnimationFrame(() => requestAnimationFrame(() => done(document.getAnimations().length === 0)));`,
-  );
-
 describe('the context menu', () => {
-  let app;
+  const app = appForSuite();
   before(async () => {
-    app = await startApp();
     await startWith(app, [{ service: 'Mail', id: 'me', pass: '', memo: 'a memo' }]);
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
   beforeEach(async () => {
     // A menu a failed test left open would take the next click.

@@ -1,14 +1,13 @@
 // Text the user has to read reaches the WCAG AA contrast ratio of 4.5:1 against what it is drawn
 // on, in both themes: the generator button on the entry form, the theme switch's label, the
 // empty-state text and a settings row under the pointer. Colours are read as the page draws them.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { isShown, quitApp, runScript, startApp, webViewOrigin } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { isShown, runScript, stillTwoFramesLater, webViewOrigin } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
-import { startWith } from './page-helpers.mjs';
+import { appForSuite, startWith } from './page-helpers.mjs';
 
 // The contrast ratio of the element's text: its colour and its ancestors' opacity laid over the
 // backgrounds behind it, down to the first opaque one. Any CSS colour is read through a canvas.
@@ -49,14 +48,6 @@ const contrastOf = (app, element) =>
      return Math.round(((light + 0.05) / (dark + 0.05)) * 100) / 100;`,
   );
 
-// Whether the page has come to rest: no slide-in or colour transition (a hover) left running two
-// frames from now.
-const atRest = (app) =>
-  app.driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     requestAnimationFrame(() => requestAnimationFrame(() => done(document.getAnimations().length === 0)));`,
-  );
-
 async function pointAt(app, element) {
   const [x, y] = await runScript(app, `const box = (${element}).getBoundingClientRect(); return [box.x + box.width / 2, box.y + box.height / 2];`);
   const origin = await webViewOrigin(app);
@@ -71,15 +62,10 @@ const emptyText = "document.querySelector('#empty p')";
 const exportRow = "document.querySelector('#settingsModal button[onclick=\"exportData()\"]')";
 
 describe('readable text', () => {
-  let app;
+  const app = appForSuite();
   before(async () => {
-    app = await startApp();
     await startWith(app, null);
     await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
   beforeEach(async () => {
     await runScript(app, 'closeModal(); closeSettings();');
@@ -96,10 +82,11 @@ describe('readable text', () => {
     for (const { name, element, open, hover } of cases) {
       test(`${name} in the ${theme} theme reaches 4.5:1`, async () => {
         await runScript(app, `document.documentElement.setAttribute('data-theme', '${theme}'); ${open}`);
-        await waitFor(() => atRest(app), { message: 'the page to settle' });
+        // No slide-in or colour transition (a hover) left running.
+        await waitFor(() => stillTwoFramesLater(app), { message: 'the page to settle' });
         if (hover) {
           await pointAt(app, element);
-          await waitFor(() => atRest(app), { message: 'the hover colours to settle' });
+          await waitFor(() => stillTwoFramesLater(app), { message: 'the hover colours to settle' });
         }
         const ratio = await contrastOf(app, element);
         assert.ok(ratio >= 4.5, `${name} in the ${theme} theme: ${ratio}:1`);

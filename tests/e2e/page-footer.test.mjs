@@ -1,25 +1,19 @@
 // The footer at the bottom left never lies over a card: the list ends above its strip, so a click on
 // a card title near the bottom of the window opens the card instead of the donation page.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, quitApp, runScript, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, runScript } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
-import { startWith, waitForCards } from './page-helpers.mjs';
+import { appForSuite, startWith, waitForCards } from './page-helpers.mjs';
 
 const records = Array.from({ length: 30 }, (_, n) => ({ service: `Service ${n}`, id: `user${n}`, pass: '', memo: '' }));
 
 describe('the footer and the cards near it', () => {
-  let app;
+  const app = appForSuite();
   before(async () => {
-    app = await startApp();
     await startWith(app, records);
     await waitForCards(app, records.length);
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
 
   test('at the default size the footer keeps its place and look, and the list ends above it', async () => {

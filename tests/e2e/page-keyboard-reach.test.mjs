@@ -1,13 +1,13 @@
 // The card list from the keyboard alone, with real key presses: a card opens and closes from its
 // title, only an open card's detail controls are in the Tab order, and Home and End reach the ends
 // of a long list.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { clickPagePoint, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { clickPagePoint, runScript } from './support/app.mjs';
+import { countHandledKeys, pressHandled as press } from './support/keys.mjs';
 import { waitFor } from './support/wait.mjs';
-import { buildScramblingKey, scramble, startWith } from './page-helpers.mjs';
+import { appForSuite, buildScramblingKey, scramble, startWith } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 const recordsOf = (count) =>
@@ -25,14 +25,6 @@ const focusedControl = (app) =>
      const name = names.find(([selector]) => element.matches(selector) || element.querySelector(selector))?.[1] ?? element.tagName;
      return card.id.slice('card-'.length) + ' ' + name;`,
   );
-
-async function press(app, keyName) {
-  const before = await runScript(app, 'return window.__keysHandled');
-  await pressKeys(app, keyName);
-  await waitFor(async () => (await runScript(app, 'return window.__keysHandled')) > before, {
-    message: `the page to take ${keyName}`,
-  });
-}
 
 // Where the focus goes on each of `count` presses of Tab.
 async function tabStops(app, count) {
@@ -55,19 +47,12 @@ const isOpen = (app, position) =>
   runScript(app, `return document.getElementById('wrap-${position}').classList.contains('is-open')`);
 
 describe('the card list from the keyboard', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
 
   const startOn = async (records) => {
     await startWith(app, records);
     await waitFor(() => runScript(app, 'return document.getElementById("card-1") !== null'), { message: 'the cards' });
-    await runScript(app, `window.__keysHandled = 0; addEventListener('keyup', () => __keysHandled++, true);`);
+    await countHandledKeys(app);
   };
 
   test('a card opens from its title, and only an open card\'s detail controls take the focus', async () => {

@@ -1,14 +1,13 @@
 // Dragging a card in a long list, where only the cards near the screen are attached: holding the
 // card at the list's edge scrolls the list, the wheel shows cards while a card is held, and the
 // card lands wherever it is let go, however far from where it started. Real X pointer input.
-import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
+import { afterEach, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { quitApp, runScript, startApp, webViewOrigin } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { runScript, webViewOrigin } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
-import { buildScramblingKey, scramble, startWith, storedAccounts, waitForMirror } from './page-helpers.mjs';
+import { appForSuite, buildScramblingKey, scramble, startWith, storedAccounts, waitForMirror } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 const COUNT = 1500;
@@ -69,14 +68,7 @@ const listState = (app) =>
   );
 
 describe('dragging in a long list', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, records);
     await waitFor(() => runScript(app, 'return document.getElementById("card-0") !== null'), { message: 'the cards' });

@@ -1,13 +1,13 @@
 // Overlays and the keyboard, with real key presses: an overlay takes the focus when it opens, keeps
 // Tab and Shift+Tab inside itself, leaves everything behind it inert (so no key reaches a card's
 // delete button under the entry form), and gives the focus back to what opened it when it closes.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { isShown, runScript } from './support/app.mjs';
+import { countHandledKeys, pressHandled as press } from './support/keys.mjs';
 import { waitFor } from './support/wait.mjs';
-import { buildScramblingKey, scramble, startWith, storedAccounts, waitForCards } from './page-helpers.mjs';
+import { appForSuite, buildScramblingKey, scramble, startWith, storedAccounts, waitForCards } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 const records = [
@@ -26,15 +26,6 @@ const focused = (app) =>
 
 const focusIsIn = (app, selector) =>
   runScript(app, 'return document.querySelector(arguments[0]).contains(document.activeElement)', selector);
-
-// Presses keys one at a time, each handled by the page before the next goes.
-async function press(app, key) {
-  const before = await runScript(app, 'return window.__keysHandled');
-  await pressKeys(app, key);
-  await waitFor(async () => (await runScript(app, 'return window.__keysHandled')) > before, {
-    message: `the page to take ${key}`,
-  });
-}
 
 // Tabs from wherever the focus is to the element, as a keyboard user reaches it.
 async function tabTo(app, selector) {
@@ -78,18 +69,11 @@ async function assertModal(app, overlay, behind) {
 }
 
 describe('overlays and the keyboard', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, records);
     await waitForCards(app, records.length);
-    await runScript(app, `window.__keysHandled = 0; addEventListener('keyup', () => __keysHandled++, true);`);
+    await countHandledKeys(app);
   });
 
   const header = 'header';

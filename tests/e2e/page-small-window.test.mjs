@@ -1,13 +1,12 @@
 // At the smallest window size (450 x 500) every overlay fits in the window or scrolls inside it:
 // its title is not cut off and its last button can be brought into view and pressed.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, isShown, quitApp, runScript, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, runScript, stillTwoFramesLater } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
-import { startWith } from './page-helpers.mjs';
+import { appForSuite, startWith } from './page-helpers.mjs';
 
 // The dialog box's place in the window, and whether its title and its last button can be seen and
 // hit once the box is scrolled to them, as the wheel would scroll it.
@@ -34,28 +33,13 @@ const reach = (app, overlay, last) =>
     last,
   );
 
-// Whether the overlay's box has come to rest: its slide-in is over once two frames later no
-// animation is left on it.
-const atRest = (app, overlay) =>
-  app.driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     const box = document.querySelector(arguments[0] + ' [aria-modal]');
-     requestAnimationFrame(() => requestAnimationFrame(() => done(box.getAnimations().length === 0)));`,
-    overlay,
-  );
-
 describe('overlays in the smallest window', () => {
-  let app;
+  const app = appForSuite();
   before(async () => {
-    app = await startApp();
     await startWith(app, [{ service: 'Mail', id: 'me', pass: '', memo: '' }]);
     const fullHeight = await runScript(app, 'return window.innerHeight');
     await x11.resizeWindow(app.windowId, 450, 500);
     await waitFor(async () => (await runScript(app, 'return window.innerHeight')) < fullHeight, { message: 'the page to take the small size' });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
 
   const cases = [
@@ -76,7 +60,7 @@ describe('overlays in the smallest window', () => {
   for (const { name, open, overlay, shownWhen = 'true', last, close = last } of cases) {
     test(`${name} fits or scrolls within the window`, async () => {
       await runScript(app, open);
-      await waitFor(async () => (await isShown(app, overlay)) && (await runScript(app, `return ${shownWhen}`)) && atRest(app, overlay), {
+      await waitFor(async () => (await isShown(app, overlay)) && (await runScript(app, `return ${shownWhen}`)) && stillTwoFramesLater(app, `${overlay} [aria-modal]`), {
         message: name,
       });
       assert.deepEqual(await reach(app, overlay, last), { inWindow: true, title: true, last: true });

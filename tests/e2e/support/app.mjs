@@ -147,26 +147,35 @@ export async function webViewOrigin(app) {
 // and until then it may report (and hit-test) the box at a stale point of the slide. So each look
 // comes after two animation frames of the page, and no animation of the element or its ancestors
 // may be left.
-const animatingAfterTwoFrames = `const done = arguments[arguments.length - 1];
-  const element = document.querySelector(arguments[0]);
-  requestAnimationFrame(() => requestAnimationFrame(() => {
-    for (let node = element; node; node = node.parentElement) {
-      if (node.getAnimations().length > 0) return done(true);
-    }
-    done(false);
-  }));`;
-
 async function settledRect(app, selector) {
   let previous = null;
   return waitFor(
     async () => {
-      const animating = await app.driver.executeAsyncScript(animatingAfterTwoFrames, selector);
+      const still = await stillTwoFramesLater(app, selector);
       const rect = await findElement(app, selector).getRect();
-      const settled = !animating && previous && ['x', 'y', 'width', 'height'].every((side) => rect[side] === previous[side]);
+      const settled = still && previous && ['x', 'y', 'width', 'height'].every((side) => rect[side] === previous[side]);
       previous = rect;
       return settled && rect;
     },
     { interval: 120, message: `${selector} to stop moving` },
+  );
+}
+
+// Whether nothing moves two animation frames of the page from now (each frame shown by the
+// window): no animation or transition left on the element named by `selector` or its ancestors,
+// or anywhere on the page without a selector.
+export function stillTwoFramesLater(app, selector = null) {
+  return app.driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     const element = arguments[0] === null ? null : document.querySelector(arguments[0]);
+     requestAnimationFrame(() => requestAnimationFrame(() => {
+       if (!element) return done(document.getAnimations().length === 0);
+       for (let node = element; node; node = node.parentElement) {
+         if (node.getAnimations().length > 0) return done(false);
+       }
+       done(true);
+     }));`,
+    selector,
   );
 }
 
