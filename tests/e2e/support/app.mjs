@@ -185,6 +185,8 @@ export function stillTwoFramesLater(app, selector = null) {
 // handled now and then goes nowhere on a loaded machine.
 export async function click(app, selector) {
   const element = findElement(app, selector);
+  // Scrolled into view first, as a user scrolls the list to what they mean to click.
+  await app.driver.executeScript("document.querySelector(arguments[0]).scrollIntoView({ block: 'nearest', inline: 'nearest' })", selector);
   const rect = await settledRect(app, selector);
   const origin = await webViewOrigin(app);
   const [x, y] = [origin.x + rect.x + rect.width / 2, origin.y + rect.y + rect.height / 2];
