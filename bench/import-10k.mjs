@@ -3,7 +3,9 @@
 // screen, and the longest gap between animation frames (how long the window stops answering) in
 // the three seconds after the import started. Then it scrolls the list down by a screen each
 // frame, faster than a user paging down would, until the last card is on screen, and reports how
-// long that took, the longest frame gap on the way and the most cards attached at once.
+// long that took, the longest frame gap on the way and the most cards attached at once. Last it
+// scrolls from the top in wheel-sized steps, one a frame, for up to twenty seconds, and reports the
+// 95th percentile and the worst of the frame gaps.
 //
 // usage: QUILLBOX_BINARY=$PWD/build/test/quillbox xvfb-run -a -s '-screen 0 1280x1024x24' \
 //          node bench/import-10k.mjs [rows]
@@ -76,6 +78,31 @@ try {
     interval: 500,
     message: 'the last card reached by scrolling a screen per frame',
   });
+  // Back to the top, then down in wheel-sized steps (three lines, 120 px) a frame each, as a user
+  // turning the wheel fast: every frame gap on the way, for the 95th percentile and the worst.
+  await runScript(
+    app,
+    `const list = document.getElementById('list');
+     list.scrollTop = 0;
+     const probe = window.__wheelBench = { start: performance.now(), gaps: [] };
+     let last = performance.now();
+     const onFrame = (now) => {
+       probe.gaps.push(now - last);
+       last = now;
+       if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1 || now - probe.start > 20000) probe.done = true;
+       else {
+         list.scrollTop += 120;
+         requestAnimationFrame(onFrame);
+       }
+     };
+     requestAnimationFrame(() => { last = performance.now(); requestAnimationFrame(onFrame); });`,
+  );
+  const wheeled = await waitFor(() => runScript(app, 'return window.__wheelBench.done && window.__wheelBench'), {
+    timeout: 60000,
+    interval: 500,
+    message: 'twenty seconds of wheel-sized steps',
+  });
+  const gaps = wheeled.gaps.slice(1).sort((a, b) => a - b);
   const since = (probe, time) => `${Math.round(time - probe.start)} ms`;
   console.log(`rows: ${rows}`);
   console.log(`alert raised after: ${since(imported, imported.alerted)}`);
@@ -84,6 +111,7 @@ try {
   console.log(`scrolled a screen per frame to the last card after: ${since(scrolled, scrolled.lastCard)}`);
   console.log(`longest frame gap while scrolling: ${Math.round(scrolled.longestFrameGap)} ms`);
   console.log(`most cards attached at once: ${scrolled.mostCards}`);
+  console.log(`wheel-sized steps, one a frame (${gaps.length} frames): 95th percentile frame gap ${Math.round(gaps[Math.floor(gaps.length * 0.95)])} ms, worst ${Math.round(gaps.at(-1))} ms`);
 } finally {
   await quitApp(app);
   removeDataDirs(dirs);

@@ -424,7 +424,7 @@ function detailSection(label, box) {
 }
 
 function buildCard(record, position) {
-  const card = element('div', 'fade-in block w-full p-2 rounded-2xl transition-all duration-300 shadow-sm list-card');
+  const card = element('div', 'fade-in block w-full p-2 rounded-2xl list-card');
   card.id = `card-${position}`;
   card.style.height = 'auto';
 
@@ -434,7 +434,9 @@ function buildCard(record, position) {
   grip.append(cardIcon('grip-vertical', '', 20));
   grip.addEventListener('mousedown', onGripPress);
   grip.title = searchActive() ? TEXT.noDragWhileSearching : TEXT.reorderHint;
-  const arrow = cardIcon('chevron-down', 'transition-transform opacity-30 flex-none', 18);
+  // The chevron turns at once: a turning transition on it held the window for a tenth of a second
+  // on each opening, as the engine drew the card anew in every frame of the turn.
+  const arrow = cardIcon('chevron-down', 'opacity-30 flex-none', 18);
   arrow.id = `arrow-${position}`;
   const name = element('span',
     'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none',
@@ -453,7 +455,9 @@ function buildCard(record, position) {
   );
   titleRow.append(titleStart, actions);
 
-  const wrap = element('div', 'transition-all duration-300 ease-in-out');
+  // The detail shows at once when the card opens: fading it in held the window for a tenth of a
+  // second, as the engine drew the card anew in every frame of the fade.
+  const wrap = element('div');
   wrap.id = `wrap-${position}`;
   wrap.style.cssText = 'display:grid;grid-template-rows:0fr;opacity:0';
   // A closed card's detail is out of reach: no control at zero height takes the focus.
@@ -1234,8 +1238,14 @@ async function restoreRecord(record, position) {
 
 const isSettingsObject = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
+// Every colour of the page changes with the theme; colour transitions (a hovered title, the
+// settings rows) would redraw the whole window in each frame of their run. They are held off until
+// the new colours are on screen, so the switch is drawn once. The toggle's knob still slides.
 function applyTheme(theme) {
-  document.documentElement.setAttribute('data-theme', theme);
+  const root = document.documentElement;
+  root.setAttribute('data-theme-switching', '');
+  requestAnimationFrame(() => requestAnimationFrame(() => root.removeAttribute('data-theme-switching')));
+  root.setAttribute('data-theme', theme);
   const on = theme === 'dark';
   const knob = byId('toggleCircle');
   const track = byId('themeToggle');

@@ -13,6 +13,7 @@
 #include "shell/gobject_ptr.hpp"
 #include "shell/main_window.hpp"
 #include "shell/process_exit.hpp"
+#include "shell/renderer_choice.hpp"
 #include "shell/web_view.hpp"
 #include "shell/window_icon.hpp"
 
@@ -41,6 +42,7 @@ class Shell {
       : m_builder(builder), m_context(context), m_options(std::move(options)) {}
 
   std::expected<int, ShellFailure> run() {
+    choose_renderers_for_this_machine();
     if (!gtk_init_check()) return std::unexpected(ShellFailure{FailureStage::building, "cannot open the display"});
     if (auto initialised = m_builder.init_services(); !initialised) {
       return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});

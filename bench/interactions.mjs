@@ -1,0 +1,121 @@
+// Benchmark: how long the window stops answering after each everyday action, with a list of 1,000
+// records, on both of the web view's drawing paths (on the CPU, and its default GPU path, which
+// under Xvfb runs on a software GL driver).
+//
+// Each run starts a fresh application (so the first opening of every panel is part of it), fills
+// the list, then performs every action once, in the order a user might. For each action it reports
+// the longest gap between two animation frames of the page, from the frame before the action until
+// the page has been still for a while (every transition of the page lasts 400 ms or less). Prints
+// the median and the worst of the runs for each path, and the ratio between the paths.
+//
+// usage: QUILLBOX_BINARY=$PWD/build/test/quillbox xvfb-run -a -s '-screen 0 1280x1024x24' \
+//          node bench/interactions.mjs [records] [runs]
+import { quitApp, runScript, startApp } from '../tests/e2e/support/app.mjs';
+import { createDataDirs, removeDataDirs } from '../tests/e2e/support/data-dirs.mjs';
+import { buildScramblingKey, reloadPage, scramble } from '../tests/e2e/page-helpers.mjs';
+import { waitFor } from '../tests/e2e/support/wait.mjs';
+
+const recordCount = Number(process.argv[2] ?? 1000);
+const runs = Number(process.argv[3] ?? 3);
+const WATCH_MS = 700; // frames watched after an action
+
+const key = buildScramblingKey();
+const records = Array.from({ length: recordCount }, (_, i) => ({
+  service: `service ${i}`,
+  id: `user${i}@example.com`,
+  pass: scramble(`password-${i}`, key),
+  memo: i % 3 === 0 ? `https://example.com/${i}\nmemo line ${i}` : '',
+}));
+
+// Runs `action` (a script body) in a task after the next animation frame and resolves to the
+// longest gap between animation frames from that frame on, watched for WATCH_MS.
+function longestGapAfter(app, action) {
+  return app.driver.executeAsyncScript(
+    `const [body, watchMs] = arguments;
+     const done = arguments[arguments.length - 1];
+     requestAnimationFrame(() => {
+       let last = performance.now();
+       const start = last;
+       let longest = 0;
+       const onFrame = () => {
+         const now = performance.now();
+         longest = Math.max(longest, now - last);
+         last = now;
+         if (now - start < watchMs) requestAnimationFrame(onFrame);
+         else done(longest);
+       };
+       setTimeout(() => {
+         new Function(body)();
+         requestAnimationFrame(onFrame);
+       }, 0);
+     });`,
+    action,
+    WATCH_MS,
+  );
+}
+
+const clickOn = (selector) => `document.querySelector(${JSON.stringify(selector)}).click();`;
+const card = 5;
+const gripEvent = (type, target, dy) =>
+  `{ const grip = document.querySelector('#card-${card} .cursor-grab');
+     const box = grip.getBoundingClientRect();
+     ${target}.dispatchEvent(new MouseEvent('${type}', { bubbles: true, cancelable: true, button: 0,
+       clientX: box.x + box.width / 2, clientY: box.y + box.height / 2 + ${dy} })); }`;
+
+// The actions in the order they are performed; each leaves the page as the next one expects it.
+const actions = [
+  ['open a card', clickOn(`#card-${card} [role=button]`)],
+  ['reveal a password', `document.getElementById('pass-icon-${card}').closest('button').click();`],
+  ['copy a password', `document.querySelectorAll('#body-${card} button')[2].click();`],
+  ['close a card', clickOn(`#card-${card} [role=button]`)],
+  ['open settings', `openSettings();`],
+  ['theme switch to dark', clickOn('#themeToggle')],
+  ['theme switch to light', clickOn('#themeToggle')],
+  ['open an information panel', `showAppInfo();`],
+  ['close the information panel', `closeInfo();`],
+  ['close settings', `closeSettings();`],
+  ['open the entry form', `startNewEntry();`],
+  ['close the entry form', `closeModal();`],
+  ['open a card for editing', clickOn(`#card-${card} .icon-edit`)],
+  ['save', `document.getElementById('fService').value += ' (edited)'; document.getElementById('entryForm').requestSubmit();`],
+  ['ask to delete', clickOn(`#card-${card} .icon-delete`)],
+  ['delete', clickOn('#btnConfirmDelete')],
+  ['grip pressed', gripEvent('mousedown', 'grip', 0)],
+  ['a drag step', gripEvent('mousemove', 'window', 90)],
+  ['drop', gripEvent('mouseup', 'window', 90)],
+];
+
+async function oneRun(cpuDrawing) {
+  process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING = cpuDrawing ? '1' : '0';
+  const dirs = createDataDirs();
+  const app = await startApp(dirs);
+  try {
+    await runScript(app, `localStorage.clear(); localStorage.setItem('accounts', ${JSON.stringify(JSON.stringify(records))});`);
+    await reloadPage(app);
+    await waitFor(() => runScript(app, `return !!document.getElementById('card-${card}')`), { message: 'the cards' });
+    // Let the start-up's own fading in end first.
+    await longestGapAfter(app, '');
+    const gaps = {};
+    for (const [name, action] of actions) gaps[name] = await longestGapAfter(app, action);
+    return gaps;
+  } finally {
+    await quitApp(app);
+    removeDataDirs(dirs);
+  }
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const results = { cpu: [], gpu: [] };
+for (let run = 0; run < runs; run++) {
+  results.cpu.push(await oneRun(true));
+  results.gpu.push(await oneRun(false));
+}
+
+console.log(`records: ${recordCount}, runs per drawing path: ${runs}; longest frame gap after the action, ms`);
+console.log(`${'action'.padEnd(30)} ${'CPU median'.padStart(10)} ${'CPU worst'.padStart(10)} ${'GPU median'.padStart(10)} ${'GPU worst'.padStart(10)} ${'GPU/CPU'.padStart(8)}`);
+for (const [name] of actions) {
+  const cpu = results.cpu.map((gaps) => gaps[name]);
+  const gpu = results.gpu.map((gaps) => gaps[name]);
+  const cells = [median(cpu), Math.max(...cpu), median(gpu), Math.max(...gpu)].map((ms) => String(Math.round(ms)).padStart(10));
+  console.log(`${name.padEnd(30)} ${cells.join(' ')} ${(median(gpu) / median(cpu)).toFixed(2).padStart(8)}`);
+}

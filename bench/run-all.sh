@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Every benchmark in one run, on its own Xvfb: the peers and builds first (bench/setup.sh), then
+# start-up against KeePassXC and MiniBrowser, the everyday actions on both drawing paths, and the
+# 10,000-row import with scrolling. Prints each benchmark's table; nothing here is a test.
+#
+# usage: bash bench/run-all.sh [runs]      (default 5 start-ups and 3 action runs per path)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-}
+bench/setup.sh
+export QUILLBOX_BINARY=$PWD/build/test/quillbox
+on_xvfb=(xvfb-run -a -s '-screen 0 1280x1024x24 -maxclients 512')
+echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
+echo "== start-up"
+"${on_xvfb[@]}" node bench/compare-startup.mjs ${runs:+"$runs"}
+echo "== everyday actions, 1,000 records"
+"${on_xvfb[@]}" node bench/interactions.mjs 1000 ${runs:+"$runs"}
+echo "== 10,000-row import and scrolling"
+"${on_xvfb[@]}" node bench/import-10k.mjs 10000
