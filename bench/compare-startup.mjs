@@ -120,11 +120,8 @@ async function quillboxRun() {
 
     const launchedAt = Date.now();
     started = performance.now();
-    // The probe runs once the page has loaded and cannot wait: the mark may not be set yet, and the
-    // run then counts as not measured.
-    const markNow = `(() => { const mark = performance.getEntriesByName('quillbox:interactive')[0];
-      return mark ? performance.timeOrigin + mark.startTime : null; })()`;
-    const probed = spawn(probing, [`--probe-script=${markNow}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
+    // The probe waits in the page for the start-up mark.
+    const probed = spawn(probing, [`--probe-await-script=${interactiveScript}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
     const line = await new Promise((resolve) => {
       let out = '';
       probed.stdout.on('data', (chunk) => {
@@ -133,7 +130,7 @@ async function quillboxRun() {
         if (found) resolve(found);
       });
     });
-    const markedAt = JSON.parse(line.slice('probe-result: '.length));
+    const markedAt = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
     const interactive = markedAt === null ? null : markedAt - launchedAt;
     await sleep(2000);
     const memory = pssMiB(probed.pid);

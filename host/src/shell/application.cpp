@@ -42,7 +42,7 @@ class Shell {
       : m_builder(builder), m_context(context), m_options(std::move(options)) {}
 
   std::expected<int, ShellFailure> run() {
-    choose_renderers_for_this_machine();
+    choose_window_renderer();
     if (!gtk_init_check()) return std::unexpected(ShellFailure{FailureStage::building, "cannot open the display"});
     if (auto initialised = m_builder.init_services(); !initialised) {
       return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});

@@ -12,6 +12,7 @@
 
 #include "core/app_builder.hpp"
 #include "core/app_context.hpp"
+#include "shell/probe_script.hpp"
 
 namespace quillbox::shell {
 
@@ -32,7 +33,7 @@ using WebViewSetup = std::function<void(WebKitWebView* view, WebKitUserContentMa
 struct ShellOptions {
   // Test-only switches, honoured only in builds with QUILLBOX_WEBDRIVER.
   bool automation = false;
-  std::optional<std::string> probe_script;
+  std::optional<ProbeScript> probe_script;
   std::vector<WebViewSetup> web_view_setups;
   // True while the host's own work (a file write the page started) is still under way; quitting
   // waits for it, within a limit, after the windows are gone.

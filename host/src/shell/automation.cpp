@@ -5,6 +5,7 @@
 #if QUILLBOX_WEBDRIVER
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "shell/gobject_ptr.hpp"
@@ -38,24 +39,43 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 void destroy_window(WebKitWebView*, gpointer window) { gtk_window_destroy(GTK_WINDOW(window)); }
 
 constexpr std::string_view probe_prefix = "--probe-script=";
+constexpr std::string_view awaited_probe_prefix = "--probe-await-script=";
 
-void print_probe_result(GObject* view, GAsyncResult* result, gpointer) {
-  GError* raw_error = nullptr;
-  auto value = GObjectPtr<JSCValue>::adopt(
-      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+void print_probe_value(JSCValue* value, GError* raw_error) {
   if (!value) {
     std::printf("probe-error: %s\n", GErrorPtr(raw_error)->message);
   } else {
-    GCharPtr json(jsc_value_to_json(value.get(), 0));
+    GCharPtr json(jsc_value_to_json(value, 0));
     std::printf("probe-result: %s\n", json ? json.get() : "undefined");
   }
   std::fflush(stdout);
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer script) {
+void print_probe_result(GObject* view, GAsyncResult* result, gpointer) {
+  GError* raw_error = nullptr;
+  auto value = GObjectPtr<JSCValue>::adopt(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+  print_probe_value(value.get(), raw_error);
+}
+
+void print_awaited_probe_result(GObject* view, GAsyncResult* result, gpointer) {
+  GError* raw_error = nullptr;
+  auto value = GObjectPtr<JSCValue>::adopt(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
+  print_probe_value(value.get(), raw_error);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_FINISHED) return;
-  webkit_web_view_evaluate_javascript(view, static_cast<const char*>(script), -1, nullptr, nullptr, nullptr,
-                                      print_probe_result, nullptr);
+  const auto& probe = *static_cast<const ProbeScript*>(data);
+  if (!probe.awaited) {
+    webkit_web_view_evaluate_javascript(view, probe.source.c_str(), -1, nullptr, nullptr, nullptr, print_probe_result,
+                                        nullptr);
+    return;
+  }
+  const std::string body = "return await (" + probe.source + ");";
+  webkit_web_view_call_async_javascript_function(view, body.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                 print_awaited_probe_result, nullptr);
 }
 
 }  // namespace
@@ -75,10 +95,13 @@ void allow_automation(WebKitWebContext* context, const core::PackageInfo& packag
                         GConnectFlags{});
 }
 
-std::optional<std::string> probe_script_requested(int argc, char** argv) {
+std::optional<ProbeScript> probe_script_requested(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument(argv[i]);
-    if (argument.starts_with(probe_prefix)) return std::string(argument.substr(probe_prefix.size()));
+    if (argument.starts_with(probe_prefix)) return ProbeScript{std::string(argument.substr(probe_prefix.size()))};
+    if (argument.starts_with(awaited_probe_prefix)) {
+      return ProbeScript{std::string(argument.substr(awaited_probe_prefix.size())), true};
+    }
   }
   return std::nullopt;
 }
@@ -94,9 +117,9 @@ std::optional<std::chrono::milliseconds> clipboard_clear_delay_requested(int arg
   return std::nullopt;
 }
 
-void run_probe_after_load(WebKitWebView* view, const std::string& script) {
-  g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), g_strdup(script.c_str()),
-                        [](gpointer text, GClosure*) { g_free(text); }, GConnectFlags{});
+void run_probe_after_load(WebKitWebView* view, const ProbeScript& probe) {
+  g_signal_connect_data(view, "load-changed", G_CALLBACK(on_load_changed), new ProbeScript(probe),
+                        [](gpointer data, GClosure*) { delete static_cast<ProbeScript*>(data); }, GConnectFlags{});
 }
 
 void close_window_on_view_close(WebKitWebView* view, GtkWindow* window) {

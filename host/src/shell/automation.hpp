@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/app_context.hpp"
+#include "shell/probe_script.hpp"
 
 namespace quillbox::shell {
 
@@ -23,9 +24,11 @@ void allow_automation(WebKitWebContext* context, const core::PackageInfo& packag
 // WebKit gives every automation-controlled view its own ephemeral network session, so what a
 // driven page stores never reaches the disk. Tests of stored data therefore start the binary
 // without a driver and "--probe-script=JS": once the page has loaded, the script runs in it and its
-// JSON result is printed on standard output as one line, "probe-result: <json>".
-std::optional<std::string> probe_script_requested(int argc, char** argv);
-void run_probe_after_load(WebKitWebView* view, const std::string& script);
+// JSON result is printed on standard output as one line, "probe-result: <json>" (or "probe-error:
+// <message>"). "--probe-await-script=JS" takes a script whose value is a promise and prints the line
+// once it settles, for a probe that waits for something the page does after loading.
+std::optional<ProbeScript> probe_script_requested(int argc, char** argv);
+void run_probe_after_load(WebKitWebView* view, const ProbeScript& probe);
 
 // "--clipboard-clear-ms=N": how soon a copied password leaves the clipboard, so a test need not
 // wait the shipped half minute.

@@ -22,11 +22,14 @@ bool has_gpu_render_node() {
 
 }  // namespace
 
-void choose_renderers_for_this_machine() {
-  if (has_gpu_render_node()) return;
+void choose_window_renderer() {
   // The last argument keeps a value already in the environment.
-  g_setenv("GSK_RENDERER", "cairo", FALSE);
-  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+  if (!has_gpu_render_node()) g_setenv("GSK_RENDERER", "cairo", FALSE);
+}
+
+void choose_web_view_drawing(WebKitSettings* settings) {
+  if (has_gpu_render_node() || g_getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING") != nullptr) return;
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 }  // namespace quillbox::shell

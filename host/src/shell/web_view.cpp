@@ -10,6 +10,7 @@
 #include "shell/context_menu.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/page_scheme.hpp"
+#include "shell/renderer_choice.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -44,6 +45,7 @@ WebKitWebView* create_web_view(const WebViewServices& services, bool controlled_
   auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
+  choose_web_view_drawing(settings.get());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                             "web-context", services.context.get(),
                                             "network-session", services.network_session.get(),
