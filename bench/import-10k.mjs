@@ -17,11 +17,9 @@ import { createDataDirs, removeDataDirs } from '../tests/e2e/support/data-dirs.m
 import { answerDialogsFrom, queueDialogAnswers } from '../tests/e2e/support/dialog-answers.mjs';
 import { waitFor } from '../tests/e2e/support/wait.mjs';
 
-// Under Xvfb the web view's GPU drawing runs on a software GL driver that compiles its shaders
-// while the first frames are drawn, which adds a second or more of frame gaps that a desktop with a
-// GPU never shows. The benchmark draws on the CPU instead, so it measures the page's own work; set
-// WEBKIT_SKIA_ENABLE_CPU_RENDERING=0 to measure with the GPU path anyway.
-process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING ??= '1';
+// The application picks its own drawing path (without a GPU: the page drawn without compositing);
+// WEBKIT_SKIA_ENABLE_CPU_RENDERING=1 or =0 in the environment measures the engine's composited path
+// with CPU or GL painting instead.
 
 const rows = Number(process.argv[2] ?? 10000);
 const dirs = createDataDirs();

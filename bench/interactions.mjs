@@ -1,12 +1,11 @@
 // Benchmark: how long the window stops answering after each everyday action, with a list of 1,000
-// records, on both of the web view's drawing paths (on the CPU, and its default GPU path, which
-// under Xvfb runs on a software GL driver).
+// records, on the drawing path the application chooses and on the engine's two composited paths.
 //
 // Each run starts a fresh application (so the first opening of every panel is part of it), fills
 // the list, then performs every action once, in the order a user might. For each action it reports
 // the longest gap between two animation frames of the page, from the frame before the action until
 // the page has been still for a while (every transition of the page lasts 400 ms or less). Prints
-// the median and the worst of the runs for each path, and the ratio between the paths.
+// the median and the worst of the runs for each path.
 //
 // usage: QUILLBOX_BINARY=$PWD/build/test/quillbox xvfb-run -a -s '-screen 0 1280x1024x24' \
 //          node bench/interactions.mjs [records] [runs]
@@ -85,8 +84,18 @@ const actions = [
   ['drop', gripEvent('mouseup', 'window', 90)],
 ];
 
-async function oneRun(cpuDrawing) {
-  process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING = cpuDrawing ? '1' : '0';
+// The drawing paths compared. Without a GPU the application draws the page without compositing
+// unless WEBKIT_SKIA_ENABLE_CPU_RENDERING is set; setting it keeps the engine's composited path,
+// its layers painted on the CPU (1) or with GL (0, a software driver under Xvfb).
+const paths = [
+  ['as shipped', undefined],
+  ['composited, CPU', '1'],
+  ['composited, GL', '0'],
+];
+
+async function oneRun(cpuRendering) {
+  if (cpuRendering === undefined) delete process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING;
+  else process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING = cpuRendering;
   const dirs = createDataDirs();
   const app = await startApp(dirs);
   try {
@@ -105,17 +114,18 @@ async function oneRun(cpuDrawing) {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const results = { cpu: [], gpu: [] };
+const results = paths.map(() => []);
 for (let run = 0; run < runs; run++) {
-  results.cpu.push(await oneRun(true));
-  results.gpu.push(await oneRun(false));
+  for (const [index, [, cpuRendering]] of paths.entries()) results[index].push(await oneRun(cpuRendering));
 }
 
-console.log(`records: ${recordCount}, runs per drawing path: ${runs}; longest frame gap after the action, ms`);
-console.log(`${'action'.padEnd(30)} ${'CPU median'.padStart(10)} ${'CPU worst'.padStart(10)} ${'GPU median'.padStart(10)} ${'GPU worst'.padStart(10)} ${'GPU/CPU'.padStart(8)}`);
+console.log(`records: ${recordCount}, runs per drawing path: ${runs}; longest frame gap after the action, ms (median / worst)`);
+console.log(`| action | ${paths.map(([name]) => name).join(' | ')} |`);
+console.log(`|---|${paths.map(() => '---').join('|')}|`);
 for (const [name] of actions) {
-  const cpu = results.cpu.map((gaps) => gaps[name]);
-  const gpu = results.gpu.map((gaps) => gaps[name]);
-  const cells = [median(cpu), Math.max(...cpu), median(gpu), Math.max(...gpu)].map((ms) => String(Math.round(ms)).padStart(10));
-  console.log(`${name.padEnd(30)} ${cells.join(' ')} ${(median(gpu) / median(cpu)).toFixed(2).padStart(8)}`);
+  const cells = results.map((runsOfPath) => {
+    const gaps = runsOfPath.map((gaps) => gaps[name]);
+    return `${Math.round(median(gaps))} / ${Math.round(Math.max(...gaps))}`;
+  });
+  console.log(`| ${name} | ${cells.join(' | ')} |`);
 }
