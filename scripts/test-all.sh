@@ -21,6 +21,7 @@ QUILLBOX_FUZZ_CMAKE_OPTIONS="${strict[*]}" scripts/fuzz.sh build/fuzz
 dbus-run-session -- scripts/test-package.sh build/release
 # One application at a time: the tests share the X display and real input.
 concurrency=()
-node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' && concurrency=(--test-concurrency=1)
+# A test still running after five minutes fails instead of holding the whole run.
+node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' && concurrency=(--test-concurrency=1 --test-timeout=300000)
 QUILLBOX_BINARY="$PWD/build/test/quillbox" dbus-run-session -- xvfb-run -a -s '-screen 0 1280x1024x24 -maxclients 512' \
   node --test "${concurrency[@]}" tests/e2e/*.test.mjs

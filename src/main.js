@@ -728,6 +728,11 @@ function jumpToListEnd(event) {
   }
 }
 
+// Resolves once the next frame has been drawn. Redrawing the list and closing an overlay over it
+// (which restyles the whole list as it stops being inert) each take tens of milliseconds; done in
+// frames of their own, neither holds the window for the time of both.
+const afterNextFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+
 function renderList() {
   const list = document.getElementById('list');
   if (!list) return;
@@ -1140,6 +1145,7 @@ window.handleSubmit = async (event) => {
     resetEntryForm();
     // Drawn before the form closes, so the focus goes back to the card as it is drawn now.
     renderList();
+    await afterNextFrame();
     window.closeModal();
   } finally {
     saveInProgress = false;
@@ -1202,6 +1208,7 @@ async function confirmDelete() {
       await saveToDocuments(accounts);
     }
     renderList();
+    await afterNextFrame();
     window.closeDelete();
     if (removed) offerToRestore(removed, position);
   } finally {

@@ -28,15 +28,26 @@ async function popups() {
 const clipboard = async () => (await runToEnd('xclip', ['-o', '-selection', 'clipboard'])).stdout;
 
 // A real right click at the centre of what `element` (a script expression) names, once the page
-// has seen it: the engine decides on its menu when the page has handled the click.
+// has seen it: the engine decides on its menu when the page has handled the click. Just after a
+// menu has closed, a click now and then never reaches the page; one the page did not see opened
+// nothing, so it is tried again.
 async function rightClick(app, element) {
   const before = await runScript(app, 'return window.__contextMenus');
   const [x, y] = await runScript(app, `const box = (${element}).getBoundingClientRect(); return [box.x + Math.min(box.width / 2, 30), box.y + box.height / 2];`);
   const origin = await webViewOrigin(app);
   await x11.focusWindow(app.windowId);
   await x11.moveTo(origin.x + x, origin.y + y);
-  await runToEnd('xdotool', ['click', '3']);
-  await waitFor(async () => (await runScript(app, 'return window.__contextMenus')) > before, { message: 'the page to see the right click' });
+  for (let attempt = 1; ; attempt++) {
+    await runToEnd('xdotool', ['click', '3']);
+    const seen = await waitFor(async () => (await runScript(app, 'return window.__contextMenus')) > before, {
+      timeout: attempt === 3 ? 10000 : 3000,
+      message: 'the page to see the right click',
+    }).catch((error) => {
+      if (attempt === 3) throw error;
+      return false;
+    });
+    if (seen) return;
+  }
 }
 
 const field = "document.getElementById('fService')";

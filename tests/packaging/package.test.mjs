@@ -97,7 +97,7 @@ describe('the Debian package', () => {
 
   test('is the shipped build: none of the test-only automation switches are in the program', () => {
     const program = readFileSync(installed('usr/bin/quillbox'));
-    for (const testOnly of ['--automation', '--probe-script=', 'QUILLBOX_TEST_DIALOG_RESPONSES']) {
+    for (const testOnly of ['--automation', '--probe-script=', '--probe-await-script=', 'QUILLBOX_TEST_DIALOG_RESPONSES']) {
       assert.equal(program.includes(testOnly), false, testOnly);
     }
   });

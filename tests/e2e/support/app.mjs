@@ -243,9 +243,31 @@ export function typeText(app, text) {
   return x11.typeText(app.windowId, text);
 }
 
+// Drawn without compositing (the application's choice on a machine without a GPU), the engine takes
+// a screenshot with the next drawing of the page, and a page at rest may never be drawn again. So
+// one corner pixel is drawn anew in every frame, in a shade no eye tells from the page, until the
+// screenshot is back.
 export async function screenshot(app, name) {
   mkdirSync(artifactsDir, { recursive: true });
   const file = join(artifactsDir, `${name}.png`);
-  writeFileSync(file, await app.driver.takeScreenshot(), 'base64');
+  await runScript(
+    app,
+    `const dot = document.createElement('div');
+     dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;pointer-events:none;z-index:2147483647';
+     document.body.append(dot);
+     let odd = false;
+     const redraw = () => {
+       odd = !odd;
+       dot.style.background = odd ? 'rgba(0, 0, 0, 0.004)' : 'rgba(0, 0, 0, 0.008)';
+       window.__screenshotFrame = requestAnimationFrame(redraw);
+     };
+     window.__screenshotDot = dot;
+     redraw();`,
+  );
+  try {
+    writeFileSync(file, await app.driver.takeScreenshot(), 'base64');
+  } finally {
+    await runScript(app, 'cancelAnimationFrame(window.__screenshotFrame); window.__screenshotDot.remove();');
+  }
   return file;
 }

@@ -35,11 +35,18 @@ async function launchOnce(dirs, args) {
   return { child, windowId, exited, output: () => stdout };
 }
 
-// Starts the binary with a script that runs in the page once it has loaded (a switch of the
+// Starts the binary with a script that runs in the page once the page has started (a switch of the
 // WebDriver build, see shell/automation.hpp) and resolves with the script's JSON result. Stored
 // data can only be tested this way: WebKit keeps a driven page's storage in memory.
+// The engine may report the load finished before the page's start-up handlers have run, so the
+// script waits for the page's start-up mark first.
 export async function launchWithProbe(dirs, script) {
-  const app = await launchDirectly(dirs, [`--probe-script=${script}`]);
+  const started = `new Promise((resolve) => {
+    const look = () => (performance.getEntriesByName('quillbox:interactive').length > 0 ? resolve() : setTimeout(look, 10));
+    look();
+  })`;
+  // The script may be statements; its value is that of the last one, as with the plain probe.
+  const app = await launchDirectly(dirs, [`--probe-await-script=${started}.then(() => (0, eval)(${JSON.stringify(script)}))`]);
   try {
     // A start on a busy machine (engine processes of the run before still closing) may take a while.
     const line = await waitFor(() => app.output().split('\n').find((text) => text.startsWith('probe-')), {
