@@ -12,12 +12,18 @@ namespace {
 constexpr const char* dri_folder = "/dev/dri";
 constexpr std::string_view render_node_prefix = "renderD";
 
-bool has_gpu_render_node() {
+bool find_gpu_render_node() {
   std::error_code error;
   for (std::filesystem::directory_iterator entry(dri_folder, error), end; !error && entry != end; entry.increment(error)) {
     if (entry->path().filename().string().starts_with(render_node_prefix)) return true;
   }
   return false;
+}
+
+// Looked up once: the window and every web view ask.
+bool has_gpu_render_node() {
+  static const bool found = find_gpu_render_node();
+  return found;
 }
 
 }  // namespace
