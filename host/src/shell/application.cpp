@@ -80,9 +80,44 @@ class Shell {
       gtk_window_present(shell.m_window);
       return;
     }
-    if (auto opened = shell.open_window(app); !opened) {
-      shell.m_failure = ShellFailure{FailureStage::opening_window, opened.error()};
-      g_application_quit(G_APPLICATION(app));
+    if (auto icon = install_default_window_icon(shell.m_context.window_icon); !icon) {
+      shell.fail_to_open(icon.error());
+      return;
+    }
+    shell.m_window = present_main_window(app, shell.m_context.main_window);
+    g_signal_connect(shell.m_window, "destroy", G_CALLBACK(forget_window), &shell);
+    shell.show_page_after_first_frame();
+  }
+
+  void fail_to_open(const std::string& reason) {
+    m_failure = ShellFailure{FailureStage::opening_window, reason};
+    g_application_quit(G_APPLICATION(m_app.get()));
+  }
+
+  // The engine's start (loading its graphics driver, starting its processes, the page's session)
+  // holds the main thread for a few hundred milliseconds. It begins once the window has drawn its
+  // first frame, so the window and its menu bar are on screen while the engine starts.
+  void show_page_after_first_frame() {
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(m_window));
+    if (clock == nullptr) {
+      g_idle_add_once(show_page, this);
+      return;
+    }
+    m_first_paint_handler = g_signal_connect(clock, "after-paint", G_CALLBACK(on_first_paint), this);
+  }
+
+  static void on_first_paint(GdkFrameClock* clock, gpointer self) {
+    auto& shell = *static_cast<Shell*>(self);
+    g_signal_handler_disconnect(clock, shell.m_first_paint_handler);
+    shell.m_first_paint_handler = 0;
+    g_idle_add_once(show_page, self);
+  }
+
+  static void show_page(gpointer self) {
+    auto& shell = *static_cast<Shell*>(self);
+    if (shell.m_window == nullptr) return;  // closed before the engine started
+    if (auto opened = shell.open_page(); !opened) {
+      shell.fail_to_open(opened.error());
       return;
     }
     if (shell.m_builder.setup_hook) shell.m_builder.setup_hook();
@@ -99,8 +134,7 @@ class Shell {
     shell.m_view = nullptr;
   }
 
-  std::expected<void, std::string> open_window(GtkApplication* app) {
-    if (auto icon = install_default_window_icon(m_context.window_icon); !icon) return std::unexpected(icon.error());
+  std::expected<void, std::string> open_page() {
     auto services = create_web_view_services(m_context.page_files);
     if (!services) return std::unexpected(services.error());
     m_services = std::move(*services);
@@ -112,8 +146,7 @@ class Shell {
     WebKitWebView* view = create_web_view(m_services, automated);
     for (const WebViewSetup& setup : m_options.web_view_setups) setup(view, m_services.content_manager.get());
     m_view = view;
-    m_window = open_main_window(app, m_context.main_window, view);
-    g_signal_connect(m_window, "destroy", G_CALLBACK(forget_window), this);
+    show_page_in_window(m_window, view);
 #if QUILLBOX_WEBDRIVER
     if (automated) close_window_on_view_close(view, m_window);
     if (m_options.probe_script) run_probe_after_load(view, *m_options.probe_script);
@@ -162,6 +195,7 @@ class Shell {
   WebViewServices m_services;
   GtkWindow* m_window = nullptr;  // owned by GTK
   WebKitWebView* m_view = nullptr;  // owned by the window
+  gulong m_first_paint_handler = 0;
   std::optional<ShellFailure> m_failure;
 };
 

@@ -10,7 +10,7 @@
 
 namespace quillbox::shell {
 
-GtkWindow* open_main_window(GtkApplication* app, const core::WindowConfig& config, WebKitWebView* view) {
+GtkWindow* present_main_window(GtkApplication* app, const core::WindowConfig& config) {
   GtkWidget* widget = gtk_application_window_new(app);
   auto* window = GTK_WINDOW(widget);
   gtk_widget_set_name(widget, config.label.c_str());
@@ -19,14 +19,16 @@ GtkWindow* open_main_window(GtkApplication* app, const core::WindowConfig& confi
   gtk_window_set_resizable(window, TRUE);
   limit_window_size(window, config.minimum_size, config.maximum_size);
   gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(widget), TRUE);
-  gtk_window_set_child(window, GTK_WIDGET(view));
-  add_window_actions(GTK_APPLICATION_WINDOW(widget), view);
+  gtk_window_present(window);
+  return window;
+}
 
+void show_page_in_window(GtkWindow* window, WebKitWebView* view) {
+  gtk_window_set_child(window, GTK_WIDGET(view));
+  add_window_actions(GTK_APPLICATION_WINDOW(window), view);
   const std::string start_address(identity::start_address);
   load_with_network_blocked(view, start_address, services::engine_cache_dir() + "/content-filters");
-  gtk_window_present(window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
-  return window;
 }
 
 }  // namespace quillbox::shell
