@@ -503,8 +503,8 @@ function buildCardBody(record, position) {
 }
 
 // A long list keeps only the cards near the part of the list on screen attached. The rows above
-// and below them are stood in for by the list's `::before` and `::after`, full-width grid items as
-// tall as those rows would be with every card closed (`--rows-above`, `--rows-below`). Styling and laying out thousands of cards nobody looks at would
+// and below them are stood in for by a margin above the first attached row and below the last, as
+// tall as those rows would be with every card closed (see placeStandIns). Styling and laying out thousands of cards nobody looks at would
 // keep the window from answering for seconds, since every attached card adds to the cost of each
 // later change. Attached cards keep their position in the whole list in their ids, so every
 // control, the drag and the form address records exactly as they would with every card attached.
@@ -518,6 +518,8 @@ const cardWindow = {
   columns: 1,
   topPosition: 0, // the first card of the row at the top of the screen
   rowsAboveHeight: 0, // the height the detached rows above take, gaps included
+  rowsBelowHeight: 0,
+  marginedCards: [], // the cards that carry the margins standing in for the detached rows
   rowPitch: DEFAULT_ROW_PITCH, // the height of a row of closed cards and the gap below it
   fadeIn: false, // cards attached by a render fade in; those attached while scrolling do not
   frame: 0,
@@ -645,26 +647,41 @@ function attachCards(list, start, end) {
 }
 
 function setDetachedRows(list, above, below) {
-  const { rowPitch } = cardWindow;
-  const gap = rowGap(list);
-  cardWindow.rowsAboveHeight = above * rowPitch;
-  for (const [name, rows] of [['rowsAbove', above], ['rowsBelow', below]]) {
-    if (rows > 0) list.dataset[name] = '';
-    else delete list.dataset[name];
-  }
-  list.style.setProperty('--rows-above', `${Math.max(0, above * rowPitch - gap)}px`);
-  list.style.setProperty('--rows-below', `${Math.max(0, below * rowPitch - gap)}px`);
+  cardWindow.rowsAboveHeight = above * cardWindow.rowPitch;
+  cardWindow.rowsBelowHeight = below * cardWindow.rowPitch;
+  placeStandIns(list);
 }
 
-// Moves the window when the rows on screen, and half a screen around them, are not all attached.
-// The window then reaches a whole screen above and below, and the row at the top of the screen
-// stays where it was. Returns whether anything moved.
+// Gives every card of the first attached row a top margin as tall as the detached rows above, and
+// every card of the last row a bottom margin for those below; the cards that carried them before
+// lose theirs. Call again whenever attached cards move. A margin on a few cards restyles those
+// cards alone: the heights had been custom properties of the list, which every card inherits, and
+// each new height restyled all attached cards (20–25 ms on each move of the window of cards).
+function placeStandIns(list) {
+  for (const card of cardWindow.marginedCards) card.style.margin = '';
+  const cards = Array.from(list.children);
+  if (cards.length === 0) {
+    cardWindow.marginedCards = [];
+    return;
+  }
+  const { columns, rowsAboveHeight, rowsBelowHeight } = cardWindow;
+  const firstRow = cards.slice(0, columns);
+  const lastRow = cards.slice(Math.floor((cards.length - 1) / columns) * columns);
+  for (const card of firstRow) if (rowsAboveHeight > 0) card.style.marginTop = `${rowsAboveHeight}px`;
+  for (const card of lastRow) if (rowsBelowHeight > 0) card.style.marginBottom = `${rowsBelowHeight}px`;
+  cardWindow.marginedCards = [...firstRow, ...lastRow];
+}
+
+// Moves the window when the rows on screen, and all but one row of a screen around them, are not
+// all attached. The window then reaches a whole screen above and below, and the row at the top of
+// the screen stays where it was. Returns whether anything moved. Scrolling by the wheel thus
+// attaches the few rows it brings near in each frame, not half a screen of them every few frames.
 function moveCardWindow(list) {
   const { rowPitch } = cardWindow;
   const count = shownCount();
   const columns = columnCount(list);
   const screenRows = Math.ceil(list.clientHeight / rowPitch) + 1;
-  const margin = Math.ceil(screenRows / 2);
+  const margin = screenRows - 1;
   // A new column count moves every card on screen: the card that headed the screen before heads
   // it again.
   const columnsChanged = columns !== cardWindow.columns && cardWindow.start !== cardWindow.end;
@@ -743,10 +760,10 @@ function renderList() {
 const recordSearchTexts = (record) => [fieldText(record, 'service'), fieldText(record, 'id'), fieldText(record, 'memo')];
 
 // Draws the cards of `accounts` anew, or of those the search lets through, with their own message
-// when there are none.
+// when there are none. The cards shown until now stay until the new ones replace them: with their
+// margins they keep the list as tall as it was, so it stays scrolled where it was.
 function showAccounts(list, accounts, fadeIn) {
   cancelAnimationFrame(cardWindow.frame);
-  list.replaceChildren();
   Object.assign(cardWindow, { accounts, shown: shownPositions(accounts, recordSearchTexts), start: 0, end: 0, frame: 0 });
   list.toggleAttribute('data-searching', searchActive());
   byId('empty')?.classList.toggle('hidden', accounts.length > 0);
@@ -754,6 +771,7 @@ function showAccounts(list, accounts, fadeIn) {
   byId('noMatches')?.classList.toggle('hidden', !noMatches);
   if (noMatches) byId('noMatchesText').textContent = TEXT.noMatches(byId('search').value.trim());
   if (shownCount() === 0) {
+    list.replaceChildren();
     setDetachedRows(list, 0, 0);
     return;
   }
@@ -880,11 +898,13 @@ function dragOver(x, y) {
     // its new place all move one step, so they are drawn anew.
     drag.at = targetIndex;
     list.replaceChildren(buildWindowCards(cardWindow.start, cardWindow.end));
+    placeStandIns(list);
     return;
   }
   const topBefore = target.getBoundingClientRect().top;
   if (drag.at < targetIndex) target.after(drag.card);
   else target.before(drag.card);
+  placeStandIns(list);
   const shift = topBefore - target.getBoundingClientRect().top;
   target.style.transition = 'none';
   target.style.transform = `translateY(${shift}px)`;
@@ -1040,6 +1060,7 @@ function moveFocusedCard(event, step) {
   } else {
     byId('list').replaceChildren(buildWindowCards(cardWindow.start, cardWindow.end));
   }
+  placeStandIns(byId('list'));
   byId(`card-${to}`)?.querySelector('[role="button"]')?.focus();
   scheduleCardWindowFit();
   saveToDocuments(reordered).then(() => console.log(TEXT.dragSynced));
