@@ -1419,6 +1419,9 @@ window.importData = async () => {
     const decoded = decodeCsvBytes(await host.fs.readFile(filePath));
     if (decoded.failure) throw new Error(TEXT.csvEncoding[decoded.failure]);
     const rows = parseCsv(decoded.text);
+    // A frame between reading the file and storing its records: each holds the window for tens of
+    // milliseconds with a long file.
+    await afterNextFrame();
     // Another password manager's export is read by its column names; any other file by position.
     const format = recognizeForeignCsv(rows[0]);
     const existing = readAccounts();
