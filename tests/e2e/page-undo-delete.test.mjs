@@ -151,7 +151,8 @@ test('quitting while the undo is offered keeps the deletion', async () => {
       message: 'passwords.json without the deleted record',
     });
     await x11.pressKeys(deleter.windowId, 'ctrl+q');
-    assert.equal((await deleter.exited).code, 0);
+    const deleterEnd = await deleter.exited;
+    assert.deepEqual({ code: deleterEnd.code, signal: deleterEnd.signal }, { code: 0, signal: null }, deleterEnd.stderr);
     assert.deepEqual(JSON.parse(readFileSync(mirror, 'utf8')), [alpha, gamma]);
 
     const reader = await launchWithProbe(dirs, `localStorage.getItem('accounts')`);
