@@ -34,8 +34,10 @@ void choose_window_renderer() {
   // The last argument keeps a value already in the environment.
   g_setenv("GSK_RENDERER", "cairo", FALSE);
   // With GL off, GTK does not load the GL driver as it starts (110 ms of the time to the first
-  // window on the software driver); the engine loads it later, once the window is on screen.
+  // window on the software driver); the engine loads it later, once the window is on screen. The
+  // engine's composited path needs GTK's GL, so it stays on when that path was asked for.
   // GTK 4.16 renamed the switch.
+  if (g_getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING") != nullptr) return;
   if (gtk_get_minor_version() >= 16) g_setenv("GDK_DISABLE", "gl", FALSE);
   else g_setenv("GDK_DEBUG", "gl-disable", FALSE);
 }
