@@ -715,7 +715,8 @@ function fitCardWindow() {
   if (!list || shownCount() === 0) return;
   // A move may measure the closed height anew, which may call for one more move.
   for (let moves = 0; moves < 3; moves++) {
-    if (list.children.length > 0) measureRowPitch(list);
+    // Only the window's own cards: those a new render has yet to replace were measured before.
+    if (cardWindow.end > cardWindow.start) measureRowPitch(list);
     if (!moveCardWindow(list)) break;
   }
   cardWindow.fadeIn = false;

@@ -27,6 +27,9 @@ bool has_gpu_render_node() {
   return found;
 }
 
+// The engine's composited path, with CPU (1) or GL (0) painting, asked for in the environment.
+bool composited_path_requested() { return g_getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING") != nullptr; }
+
 }  // namespace
 
 void choose_window_renderer() {
@@ -37,13 +40,13 @@ void choose_window_renderer() {
   // window on the software driver); the engine loads it later, once the window is on screen. The
   // engine's composited path needs GTK's GL, so it stays on when that path was asked for.
   // GTK 4.16 renamed the switch.
-  if (g_getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING") != nullptr) return;
+  if (composited_path_requested()) return;
   if (gtk_get_minor_version() >= 16) g_setenv("GDK_DISABLE", "gl", FALSE);
   else g_setenv("GDK_DEBUG", "gl-disable", FALSE);
 }
 
 void choose_web_view_drawing(WebKitSettings* settings) {
-  if (has_gpu_render_node() || g_getenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING") != nullptr) return;
+  if (has_gpu_render_node() || composited_path_requested()) return;
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
