@@ -71,6 +71,8 @@ describe('the keyboard', () => {
     assert.equal(await focused(app), 'fService');
     assert.equal(await runScript(app, "return document.getElementById('modalTitle').textContent"), '新規登録');
     await typeText(app, 'Delta');
+    // The last keystroke may still be on its way through X when xdotool returns.
+    await waitFor(() => runScript(app, "return document.getElementById('fService').value === 'Delta'"), { message: 'the text typed' });
     await press(app, 'ctrl+n');
     assert.equal(await runScript(app, "return document.getElementById('fService').value"), 'Delta', 'the open form is left as it is');
     // The menu's accelerators still reach the fields: select all, then type over it.

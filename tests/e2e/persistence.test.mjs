@@ -28,7 +28,8 @@ describe('local storage survives an immediate end', () => {
             `localStorage.setItem('persistence-probe', ${JSON.stringify(value)}); 'stored'`,
           );
           await end(writer);
-          assert.equal((await writer.exited).code, 0);
+          const { code, signal, stderr } = await writer.exited;
+          assert.deepEqual({ code, signal }, { code: 0, signal: null }, `round ${round} ended unclean; its errors:\n${stderr}`);
           const reader = await launchWithProbe(dirs, `localStorage.getItem('persistence-probe')`);
           assert.equal(reader.result, value, `round ${round}`);
           reader.child.kill('SIGTERM');
