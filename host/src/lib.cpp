@@ -51,20 +51,10 @@ constexpr auto secret_clipboard_lifetime = std::chrono::seconds(30);
 constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
 constexpr const char* context_thread_name = "context-builder";
 
-// Ends the process with the streams flushed but without exit()'s handlers and static destructors.
-// The engine leaves threads of its own running in this process after it has shut down (its memory
-// pressure monitor, its file system queue, the graphics driver's workers); exit() would destroy and
-// unload what those threads may still be using, and a crash there would turn a clean shutdown, with
-// the page's data already written, into a death by signal. Nothing else is left to do by then.
-[[noreturn]] void end_process(int status) {
-  std::fflush(nullptr);
-  std::_Exit(status);
-}
-
 [[noreturn]] void fail_startup(std::string_view text, std::string_view reason) {
   std::fprintf(stderr, "%.*s%.*s\n", static_cast<int>(text.size()), text.data(), static_cast<int>(reason.size()),
                reason.data());
-  end_process(startup_failure_status);
+  std::exit(startup_failure_status);
 }
 
 // The host's two commands, `greet` and `get_app_version`, recognised by their exact names; every
@@ -194,7 +184,7 @@ void run(int argc, char** argv) {
     const bool window = status.error().stage == shell::FailureStage::opening_window;
     fail_startup(window ? window_failure_text : build_failure_text, status.error().reason);
   }
-  end_process(*status);
+  std::exit(*status);
 }
 
 }  // namespace quillbox

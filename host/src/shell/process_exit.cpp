@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,9 +13,16 @@
 namespace quillbox::shell {
 namespace {
 
+// Empty when the file cannot be read. Any process may end while its files are read, and a read
+// then fails with ESRCH; a stream would throw that from its buffer, which nothing here catches.
 std::string read_proc_file(pid_t pid, const char* name) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+  gchar* contents = nullptr;
+  gsize length = 0;
+  if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return {};
+  std::string text(contents, length);
+  g_free(contents);
+  return text;
 }
 
 // Parent id and state from /proc/PID/stat; the command name in parentheses may hold spaces, so the
