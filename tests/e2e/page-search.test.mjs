@@ -61,8 +61,15 @@ async function search(app, text) {
     const copy = await copyFromAnotherProgram(text);
     try {
       await waitFor(async () => (await readClipboard()) === text, { message: 'the copy on the clipboard' });
+      // GTK learns of the clipboard's new owner from an X event of its own; a paste that comes
+      // first finds nothing to paste and leaves the field empty. It is pressed again then.
+      const pasted = async () => (await searchValue(app)) === text;
       await pressKeys(app, 'ctrl+v');
-      await waitFor(async () => (await searchValue(app)) === text, { message: `"${text}" pasted into the search field` });
+      for (let again = 0; again < 2 && !(await waitFor(pasted, { timeout: 3000 }).catch(() => false)); again++) {
+        assert.equal(await searchValue(app), '', 'the field after a paste that found nothing');
+        await pressKeys(app, 'ctrl+v');
+      }
+      await waitFor(pasted, { message: `"${text}" pasted into the search field` });
     } finally {
       copy.kill();
     }
