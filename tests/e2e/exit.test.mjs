@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import assert from 'node:assert/strict';
 
 import { createDataDirs, environmentFor, removeDataDirs } from './support/data-dirs.mjs';
-import { launchDirectly } from './support/direct.mjs';
+import { assertEndedCleanly, launchDirectly } from './support/direct.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { requireBinary } from './support/app.mjs';
 import * as x11 from './support/x11.mjs';
@@ -25,8 +25,7 @@ describe('ending the application', () => {
     test(`${way.name} exits with status 0`, async () => {
       const app = await launchDirectly(dirs);
       await way.end(app);
-      const result = await app.exited;
-      assert.deepEqual({ code: result.code, signal: result.signal }, { code: 0, signal: null }, result.stderr);
+      assertEndedCleanly(await app.exited);
     });
   }
 

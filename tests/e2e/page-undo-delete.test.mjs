@@ -8,7 +8,7 @@ import { join } from 'node:path';
 
 import { click, isShown, runScript } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
-import { launchWithProbe } from './support/direct.mjs';
+import { assertEndedCleanly, launchWithProbe } from './support/direct.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 import {
@@ -151,8 +151,7 @@ test('quitting while the undo is offered keeps the deletion', async () => {
       message: 'passwords.json without the deleted record',
     });
     await x11.pressKeys(deleter.windowId, 'ctrl+q');
-    const deleterEnd = await deleter.exited;
-    assert.deepEqual({ code: deleterEnd.code, signal: deleterEnd.signal }, { code: 0, signal: null }, deleterEnd.stderr);
+    assertEndedCleanly(await deleter.exited);
     assert.deepEqual(JSON.parse(readFileSync(mirror, 'utf8')), [alpha, gamma]);
 
     const reader = await launchWithProbe(dirs, `localStorage.getItem('accounts')`);

@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
-import { launchWithProbe } from './support/direct.mjs';
+import { assertEndedCleanly, launchWithProbe } from './support/direct.mjs';
 import * as x11 from './support/x11.mjs';
 
 const rounds = 5;
@@ -28,8 +28,7 @@ describe('local storage survives an immediate end', () => {
             `localStorage.setItem('persistence-probe', ${JSON.stringify(value)}); 'stored'`,
           );
           await end(writer);
-          const { code, signal, stderr } = await writer.exited;
-          assert.deepEqual({ code, signal }, { code: 0, signal: null }, `round ${round} ended unclean; its errors:\n${stderr}`);
+          assertEndedCleanly(await writer.exited, `round ${round}: `);
           const reader = await launchWithProbe(dirs, `localStorage.getItem('persistence-probe')`);
           assert.equal(reader.result, value, `round ${round}`);
           reader.child.kill('SIGTERM');

@@ -8,7 +8,7 @@ import { spawn } from 'node:child_process';
 
 import { requireBinary } from './support/app.mjs';
 import { createDataDirs, environmentFor, removeDataDirs } from './support/data-dirs.mjs';
-import { launchDirectly } from './support/direct.mjs';
+import { assertEndedCleanly, launchDirectly } from './support/direct.mjs';
 import { isRunning } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
@@ -88,7 +88,7 @@ describe('a second start', () => {
     assert.equal(await topmostOf(windows), other.windowId);
 
     const second = await startAndWaitForEnd(dirs);
-    assert.deepEqual({ code: second.code, signal: second.signal }, { code: 0, signal: null }, second.stderr);
+    assertEndedCleanly(second);
     await waitFor(async () => (await topmostOf(windows)) === first.windowId, {
       message: 'the running window to come to the front',
     });

@@ -10,6 +10,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "shell/gobject_ptr.hpp"
+
 namespace quillbox::shell {
 namespace {
 
@@ -20,9 +22,8 @@ std::string read_proc_file(pid_t pid, const char* name) {
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return {};
-  std::string text(contents, length);
-  g_free(contents);
-  return text;
+  const GCharPtr owned(contents);
+  return {owned.get(), length};
 }
 
 // Parent id and state from /proc/PID/stat; the command name in parentheses may hold spaces, so the

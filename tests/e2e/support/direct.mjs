@@ -1,4 +1,5 @@
 // Runs the binary itself (no WebDriver) to observe what only the process shows: its exit status.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 
 import { requireBinary } from './app.mjs';
@@ -33,6 +34,11 @@ async function launchOnce(dirs, args) {
     }),
   ]);
   return { child, windowId, exited, output: () => stdout };
+}
+
+// The application ended with status 0, not by a signal; otherwise its errors are shown.
+export function assertEndedCleanly({ code, signal, stderr }, context = '') {
+  assert.deepEqual({ code, signal }, { code: 0, signal: null }, `${context}${stderr}`);
 }
 
 // Starts the binary with a script that runs in the page once the page has started (a switch of the
