@@ -16,6 +16,7 @@ foreach(library_build IN ITEMS "${QUILLBOX_TAILWIND_BUILD}" "${QUILLBOX_LUCIDE_B
 endforeach()
 
 configure_file(cmake/build-settings.js.in "${CMAKE_BINARY_DIR}/build-settings.js" @ONLY)
+configure_file(cmake/build_settings.hpp.in "${QUILLBOX_GENERATED_DIR}/build_settings.hpp" @ONLY)
 
 # CONFIGURE_DEPENDS: a file added to src/ re-runs the configure step, which re-lists the inputs.
 file(GLOB_RECURSE QUILLBOX_PAGE_SOURCES CONFIGURE_DEPENDS "${QUILLBOX_PAGE_SOURCE_DIR}/*")

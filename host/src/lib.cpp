@@ -19,6 +19,7 @@
 #include "core/identity.hpp"
 #include "core/permission_set.hpp"
 #include "core/semver.hpp"
+#include "build_settings.hpp"
 #include "page_scripts.hpp"
 #include "page_table.hpp"
 #include "services/background.hpp"
@@ -99,6 +100,7 @@ core::AppBuilder build_application_builder(HostState& state) {
       builder.services,
       services::HostServicePorts{
           .launch_uri = shell::launch_uri,
+          .offered_addresses = {std::string(build_settings::donation_url)},
           .dialogs = dialogs_of(state),
           .granted_paths = state.granted_paths,
           .directories = services::directory_variables(),

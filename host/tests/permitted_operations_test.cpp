@@ -23,6 +23,7 @@ TEST(PermittedOperationsTest, EveryPermittedOperationIsImplemented) {
   core::GrantedPaths granted;
   core::ServiceRegistry registry;
   add_host_services(registry, HostServicePorts{.launch_uri = [](const std::string&) {},
+                                               .offered_addresses = {},
                                                .dialogs = dialogs,
                                                .granted_paths = granted,
                                                .directories = {},

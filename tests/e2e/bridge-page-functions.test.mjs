@@ -79,19 +79,24 @@ describe('alert', () => {
 describe('links that open a new browsing context', () => {
   let app;
   let openedAddresses;
+  // The one outside address the page offers, as this build was configured.
+  let offered;
   before(async () => {
     const dirs = createDataDirs();
     openedAddresses = installFakeBrowser(dirs);
     app = await startApp(dirs);
+    offered = await runScript(app, `return (await import('./build-settings.js')).donationUrl`);
     await runScript(
       app,
       `document.body.insertAdjacentHTML('afterbegin',
          '<p style="position:fixed;top:200px;left:20px;z-index:9999;background:#fff;font-size:24px">' +
-         '<a id="newContext" target="_blank" href="https://tarnwick.example/coffee"><span id="inside">寄付</span></a> ' +
+         '<a id="newContext" target="_blank"><span id="inside">寄付</span></a> ' +
          '<a id="sameContext" href="https://tarnwick.example/same">same</a></p>');
+       document.getElementById('newContext').href = arguments[0];
        window.__logged = [];
        const log = console.error;
        console.error = (...parts) => { __logged.push(parts.map(String).join(' ')); log(...parts); };`,
+      offered,
     );
   });
   after(async () => {
@@ -102,7 +107,7 @@ describe('links that open a new browsing context', () => {
   test('a click inside a target="_blank" link opens its address in the browser, not in the window', async () => {
     await click(app, '#inside');
     await waitFor(() => openedAddresses().length === 1, { message: 'the browser to be asked' });
-    assert.deepEqual(openedAddresses(), ['https://tarnwick.example/coffee']);
+    assert.deepEqual(openedAddresses(), [offered]);
     assert.equal(await runScript(app, 'return location.href'), 'quillbox://localhost/');
   });
 
@@ -117,14 +122,16 @@ describe('links that open a new browsing context', () => {
     assert.equal(result.code, 0, result.stderr);
     await waitFor(() => runScript(app, 'return __logged.length > 0'), { message: 'the refusal to be logged' });
     assert.deepEqual(await runScript(app, 'return __logged'), ['Command opener:open_url not allowed by ACL']);
-    assert.deepEqual(openedAddresses(), ['https://tarnwick.example/coffee']);
+    assert.deepEqual(openedAddresses(), [offered]);
     assert.equal(await runScript(app, 'return location.href'), 'quillbox://localhost/');
   });
 
-  test('a followed link to another address opens in the browser, not in the window', async () => {
+  test('a followed link to an address the page does not offer opens nothing, neither in the browser nor in the window', async () => {
     await click(app, '#sameContext');
+    // The offered address, followed afterwards, shows that the first click has been handled.
+    await click(app, '#inside');
     await waitFor(() => openedAddresses().length === 2, { message: 'the browser to be asked' });
-    assert.deepEqual(openedAddresses(), ['https://tarnwick.example/coffee', 'https://tarnwick.example/same']);
+    assert.deepEqual(openedAddresses(), [offered, offered]);
     assert.equal(await runScript(app, 'return location.href'), 'quillbox://localhost/');
   });
 });

@@ -146,6 +146,10 @@ describe('the bridge in the running application', () => {
       [`hostBridge.shell.open('file:///etc/passwd')`, urlRuleText],
       [`hostBridge.shell.open('https://a')`, urlRuleText],
       [`hostBridge.shell.open('HTTPS://example.com')`, urlRuleText],
+      // Addresses that pass the rule but that the page does not offer: a script could send the list there.
+      [`hostBridge.shell.open('https://example.com/?list=secret')`, 'Command shell:open not allowed by ACL'],
+      [`hostBridge.shell.open('mailto:someone@example.com?body=secret')`, 'Command shell:open not allowed by ACL'],
+      [`hostBridge.shell.open('tel:0123456789')`, 'Command shell:open not allowed by ACL'],
     ];
     for (const [expression, text] of rejections) {
       assert.deepEqual(await bridgeCall(app, expression, dirs.appData), { rejection: text, type: 'string' }, expression);

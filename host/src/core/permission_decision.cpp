@@ -7,10 +7,6 @@
 namespace quillbox::core {
 namespace {
 
-std::string not_allowed_text(std::string_view operation) {
-  return "Command " + std::string(operation) + " not allowed by ACL";
-}
-
 bool any_label_matches(const std::vector<std::string>& patterns, std::string_view label) {
   return std::any_of(patterns.begin(), patterns.end(),
                      [&](const std::string& pattern) { return glob_match_name(pattern, label); });
@@ -27,6 +23,10 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& from) 
 }
 
 }  // namespace
+
+std::string not_allowed_text(std::string_view operation) {
+  return "Command " + std::string(operation) + " not allowed by ACL";
+}
 
 std::expected<AccessGrant, std::string> decide_access(const PermissionSet& set, std::string_view operation,
                                                       const CallSite& call) {

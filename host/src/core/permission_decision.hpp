@@ -22,6 +22,10 @@ struct AccessGrant {
   PathScope entry_scope;
 };
 
+// The text every refusal carries; a service that refuses a call on grounds of its own (the shell
+// service's unoffered addresses) says it in the same words.
+std::string not_allowed_text(std::string_view operation);
+
 // Refused when a refusal entry matches the call, or when no permission entry does; the error is
 // "Command <operation> not allowed by ACL". Host commands are outside the set and never come here.
 std::expected<AccessGrant, std::string> decide_access(const PermissionSet& set, std::string_view operation,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/app_context.hpp"
 #include "core/granted_paths.hpp"
@@ -18,6 +19,8 @@ namespace quillbox::services {
 // What the host's services act through; everything referenced must outlive the services.
 struct HostServicePorts {
   std::function<void(const std::string& address)> launch_uri;
+  // The only outside addresses the page may have opened.
+  std::vector<std::string> offered_addresses;
   DialogPort& dialogs;
   core::GrantedPaths& granted_paths;
   core::DirectoryVariables directories;

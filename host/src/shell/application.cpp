@@ -4,6 +4,8 @@
 #include <gtk/gtk.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,8 +23,20 @@ namespace quillbox::shell {
 namespace {
 
 constexpr auto network_process_exit_limit = std::chrono::seconds(5);
-// How long quitting waits for file writes the page already started.
+// How long quitting waits for the page to hand over the writes it has decided on (the mirror of a
+// change just made), and then for the host's file writes in flight.
+constexpr guint page_writes_limit_ms = 5'000;
 constexpr guint host_work_limit_ms = 10'000;
+
+// Run in the page as the body of an async function. The page's answer settles once every write it
+// has decided on has come back from the host; a page without the function has nothing pending.
+constexpr const char* finish_page_writes_script =
+    "if (typeof window.finishPendingWrites === 'function') await window.finishPendingWrites();";
+
+// Outlives the wait when the page does not answer in time: the engine still calls back later.
+struct PageAnswer {
+  bool arrived = false;
+};
 
 // The name under which the application is unique on the session bus: a second start hands over to
 // the running instance, so two windows never write their own copies of the same stored list.
@@ -86,6 +100,7 @@ class Shell {
     }
     shell.m_window = present_main_window(app, shell.m_context.main_window);
     g_signal_connect(shell.m_window, "destroy", G_CALLBACK(forget_window), &shell);
+    g_signal_connect(shell.m_window, "close-request", G_CALLBACK(quit_instead_of_closing), &shell);
     shell.show_page_after_first_frame();
   }
 
@@ -128,6 +143,13 @@ class Shell {
     return G_SOURCE_CONTINUE;
   }
 
+  // Closing the window quits through the same path as Quit, with the page still there to hand over
+  // its last writes; the window goes in the shutdown.
+  static gboolean quit_instead_of_closing(GtkWindow*, gpointer self) {
+    g_application_quit(G_APPLICATION(static_cast<Shell*>(self)->m_app.get()));
+    return TRUE;
+  }
+
   static void forget_window(GtkWidget*, gpointer self) {
     auto& shell = *static_cast<Shell*>(self);
     shell.m_window = nullptr;
@@ -158,6 +180,7 @@ class Shell {
   // engine then gets to process what that started, the last references to the session objects
   // are dropped so the network process is told to flush and quit, and only then the process ends.
   void shut_down() {
+    finish_page_writes();
     const auto network_processes = network_process_children();
     GListModel* toplevels = gtk_window_get_toplevels();
     while (g_list_model_get_n_items(toplevels) > 0) {
@@ -174,12 +197,36 @@ class Shell {
     m_app.reset();
   }
 
+  // Asks the page for the writes it has decided on and runs the main loop, which carries them to
+  // the host, until it answers or the limit has passed. A page that never answers only delays the end.
+  void finish_page_writes() {
+    if (m_view == nullptr) return;
+    auto answer = std::make_shared<PageAnswer>();
+    webkit_web_view_call_async_javascript_function(m_view, finish_page_writes_script, -1, nullptr, nullptr, nullptr,
+                                                   nullptr, on_page_answer, new std::shared_ptr<PageAnswer>(answer));
+    run_main_loop_while([&answer] { return !answer->arrived; }, page_writes_limit_ms);
+  }
+
+  static void on_page_answer(GObject* view, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<std::shared_ptr<PageAnswer>> answer(static_cast<std::shared_ptr<PageAnswer>*>(data));
+    GError* error = nullptr;
+    const GObjectPtr<JSCValue> value =
+        GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+    const GErrorPtr failure(error);  // a page that fails to answer has nothing more to hand over
+    (*answer)->arrived = true;
+  }
+
   // Runs the main loop until the host's work in flight has come back, or the limit has passed.
   void finish_host_work() {
-    if (!m_options.host_work_pending || !m_options.host_work_pending()) return;
+    if (!m_options.host_work_pending) return;
+    run_main_loop_while(m_options.host_work_pending, host_work_limit_ms);
+  }
+
+  static void run_main_loop_while(const std::function<bool()>& condition, guint limit_ms) {
+    if (!condition()) return;
     bool expired = false;
-    const guint limit = g_timeout_add(host_work_limit_ms, set_flag, &expired);
-    while (!expired && m_options.host_work_pending()) g_main_context_iteration(nullptr, TRUE);
+    const guint limit = g_timeout_add(limit_ms, set_flag, &expired);
+    while (!expired && condition()) g_main_context_iteration(nullptr, TRUE);
     if (!expired) g_source_remove(limit);
   }
 

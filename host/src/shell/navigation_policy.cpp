@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "build_settings.hpp"
 #include "core/private_origin.hpp"
-#include "core/url_rule.hpp"
 #include "shell/uri_launcher.hpp"
 
 namespace quillbox::shell {
@@ -18,9 +18,11 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   // window would leave the origin as well. Other addresses never load inside the application.
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || uri == nullptr || !core::is_private_origin_address(uri)) {
     webkit_policy_decision_ignore(decision);
-    // A link the user followed opens in the browser instead, under the same rule as the shell
-    // service's addresses; navigations no one asked for open nothing.
-    if (uri != nullptr && webkit_navigation_action_is_user_gesture(action) && core::check_url_rule(uri)) launch_uri(uri);
+    // A link the user followed to the address the page offers opens in the browser instead, as the
+    // shell service would open it; any other address, and navigations no one asked for, open nothing.
+    if (uri != nullptr && webkit_navigation_action_is_user_gesture(action) && uri == build_settings::donation_url) {
+      launch_uri(uri);
+    }
     return TRUE;
   }
   return FALSE;
