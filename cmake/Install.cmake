@@ -44,3 +44,17 @@ quillbox_licence_field("${CMAKE_SOURCE_DIR}/node_modules/@tailwindcss/browser/LI
 quillbox_licence_field("${CMAKE_SOURCE_DIR}/node_modules/lucide/LICENSE" QUILLBOX_LUCIDE_LICENSE)
 configure_file(packaging/copyright.in "${CMAKE_BINARY_DIR}/packaging/copyright" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/packaging/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The manual page and the changelog, compressed as Debian's policy asks: gzip at its best, without
+# the file's name and time, so the same sources give the same bytes.
+set(QUILLBOX_GZIPPED_DOCS "")
+function(quillbox_gzipped_doc source name destination)
+  set(plain "${CMAKE_BINARY_DIR}/packaging/${name}")
+  configure_file("${source}" "${plain}" @ONLY)
+  add_custom_command(OUTPUT "${plain}.gz" COMMAND gzip -9nkf "${plain}" DEPENDS "${plain}" VERBATIM)
+  install(FILES "${plain}.gz" DESTINATION "${destination}")
+  set(QUILLBOX_GZIPPED_DOCS ${QUILLBOX_GZIPPED_DOCS} "${plain}.gz" PARENT_SCOPE)
+endfunction()
+quillbox_gzipped_doc(packaging/quillbox.1 quillbox.1 ${CMAKE_INSTALL_MANDIR}/man1)
+quillbox_gzipped_doc(packaging/changelog.in changelog ${CMAKE_INSTALL_DOCDIR})
+add_custom_target(quillbox_gzipped_docs ALL DEPENDS ${QUILLBOX_GZIPPED_DOCS})

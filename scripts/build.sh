@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:?usage: build.sh BUILD_DIR [cmake options...]}
 shift
-cmake -S . -B "$build_dir" "$@" >/dev/null
+scripts/configure.sh "$build_dir" "$@"
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -21,9 +21,9 @@ default_short_run_inputs=100000
 
 read -ra cmake_options <<<"${QUILLBOX_FUZZ_CMAKE_OPTIONS:-}"
 # -O1 and line tables: fast enough to fuzz, quick to build, and reports still name file and line.
-CC=clang-16 CXX=clang++-16 cmake -S . -B "$build_dir" -DQUILLBOX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-16 CXX=clang++-16 scripts/configure.sh "$build_dir" -DQUILLBOX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO='-O1 -gline-tables-only' -DCMAKE_CXX_FLAGS_RELWITHDEBINFO='-O1 -gline-tables-only' \
-  "${cmake_options[@]}" >/dev/null
+  "${cmake_options[@]}"
 cmake --build "$build_dir" --target quillbox_fuzzers --parallel "$(nproc)"
 
 # Reports name functions, files and lines when a symbolizer is at hand.

@@ -5,12 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ninja-build ccache
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev nlohmann-json3-dev libpcre2-dev libgtest-dev
   nodejs npm
   webkit2gtk-driver xvfb xauth xdotool x11-utils xclip dbus-daemon fonts-noto-cjk
   clang-16 libc++-16-dev libc++abi-16-dev libclang-rt-16-dev llvm
-  dpkg-dev file desktop-file-utils appstream libglib2.0-bin x11-apps
+  dpkg-dev file desktop-file-utils appstream libglib2.0-bin x11-apps lintian man-db
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -7,8 +7,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 strict=()
 [[ "${CI:-}" == true ]] && strict=(-DQUILLBOX_STRICT=ON)
-# The shipped build must compile without the test-only automation code.
-scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release "${strict[@]}"
+# The shipped build must compile without the test-only automation code. The unit tests run in the
+# test build and under the sanitizers, so the shipped build leaves them out.
+scripts/build.sh build/release -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_UNIT_TESTS=OFF "${strict[@]}"
 scripts/build.sh build/test -DQUILLBOX_WEBDRIVER=ON "${strict[@]}"
 ctest --test-dir build/test --output-on-failure --parallel "$(nproc)"
 node --test tests/page/*.test.mjs  # the page's own logic (search, foreign CSV, password strength), without a window

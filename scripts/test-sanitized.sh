@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 build_dir=${1:?usage: test-sanitized.sh BUILD_DIR [cmake options...]}
 shift
 # Unoptimised with line tables only: the quickest build whose reports still name file and line.
-cmake -S . -B "$build_dir" -DQUILLBOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@" >/dev/null
+scripts/configure.sh "$build_dir" -DQUILLBOX_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 "$@"
 cmake --build "$build_dir" --target quillbox_tests --parallel "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:strict_init_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1 \

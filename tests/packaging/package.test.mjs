@@ -67,7 +67,7 @@ describe('the Debian package', () => {
 
   const installed = (path) => join(root, path);
 
-  test('installs exactly the program, its desktop entry, metainfo, icons and copyright, with sane modes', async () => {
+  test('installs exactly the program, its manual page, desktop entry, metainfo, icons, copyright and changelog, with sane modes', async () => {
     const listing = (await run('dpkg-deb', ['-c', packageFile])).trim().split('\n');
     const entries = listing.map((line) => {
       const [mode, owner] = line.split(/\s+/);
@@ -77,11 +77,13 @@ describe('the Debian package', () => {
     assert.deepEqual(files.map((entry) => entry.path).sort(), [
       '/usr/bin/quillbox',
       `/usr/share/applications/${appId}.desktop`,
+      '/usr/share/doc/quillbox/changelog.gz',
       '/usr/share/doc/quillbox/copyright',
       `/usr/share/icons/hicolor/128x128/apps/${appId}.png`,
       `/usr/share/icons/hicolor/128x128@2/apps/${appId}.png`,
       `/usr/share/icons/hicolor/32x32/apps/${appId}.png`,
       `/usr/share/icons/hicolor/scalable/apps/${appId}.svg`,
+      '/usr/share/man/man1/quillbox.1.gz',
       `/usr/share/metainfo/${appId}.metainfo.xml`,
     ]);
     for (const entry of entries) {
@@ -124,6 +126,23 @@ describe('the Debian package', () => {
     const plan = await run('apt-get', ['install', '--simulate', '--no-install-recommends', packageFile]);
     // On a machine where this very version is installed already, apt has nothing left to do.
     assert.match(plan, /^Inst quillbox |^quillbox is already the newest version/m);
+  });
+
+  test('lintian finds no error and no warning in the package', async () => {
+    // Exit status 0 with errors or warnings only as the tags it prints: the tags are the verdict.
+    const report = await runToEnd('lintian', ['--fail-on', 'error,warning', '--display-level', '>=warning', packageFile]);
+    assert.equal(report.code, 0, `${report.stdout}${report.stderr}`);
+  });
+
+  test('the manual page says where the data lives and renders without complaint', async () => {
+    const rendered = await runToEnd('man', ['--warnings', '-l', '-Tutf8', installed('usr/share/man/man1/quillbox.1.gz')], {
+      env: { ...process.env, MANWIDTH: '80' },
+    });
+    assert.equal(rendered.code, 0, rendered.stderr);
+    assert.equal(rendered.stderr, '');
+    for (const place of ['com.tarnwick.quillbox', 'passwords.json', 'config.json', '0600']) {
+      assert.ok(rendered.stdout.includes(place), place);
+    }
   });
 
   test('the desktop entry and the metainfo pass their validators', async () => {

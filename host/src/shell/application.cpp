@@ -13,6 +13,7 @@
 #include "shell/app_menu.hpp"
 #include "shell/automation.hpp"
 #include "shell/gobject_ptr.hpp"
+#include "shell/instance_handover.hpp"
 #include "shell/main_window.hpp"
 #include "shell/process_exit.hpp"
 #include "shell/renderer_choice.hpp"
@@ -78,6 +79,7 @@ class Shell {
     const int status = g_application_run(G_APPLICATION(m_app.get()), 0, nullptr);
     shut_down();
     for (const guint source : signal_sources) g_source_remove(source);
+    if (m_start_again) start_again();
     if (m_failure) return std::unexpected(*m_failure);
     return status;
   }
@@ -88,20 +90,39 @@ class Shell {
     if (shell.m_builder.install_default_menu) install_default_menu(app, shell.m_context.package);
   }
 
-  static void on_activate(GtkApplication* app, gpointer self) {
+  static void on_activate(GtkApplication*, gpointer self) {
     auto& shell = *static_cast<Shell*>(self);
+    // A start that reached this instance while it was ending: it gets a process of its own.
+    if (shell.m_ending) {
+      shell.m_start_again = true;
+      return;
+    }
     if (shell.m_window != nullptr) {
       gtk_window_present(shell.m_window);
       return;
     }
-    if (auto icon = install_default_window_icon(shell.m_context.window_icon); !icon) {
-      shell.fail_to_open(icon.error());
+    if (shell.m_lock_wait != LockWait::not_started) return;
+    // The window opens once an instance that is still ending has gone; the hold keeps the
+    // application running meanwhile.
+    shell.m_lock_wait = LockWait::waiting;
+    g_application_hold(G_APPLICATION(shell.m_app.get()));
+    shell.m_instance_lock.acquire([&shell] {
+      shell.m_lock_wait = LockWait::settled;
+      if (shell.m_ending) return;  // quit while waiting: the shutdown has dropped the application
+      shell.open_window();
+      g_application_release(G_APPLICATION(shell.m_app.get()));
+    });
+  }
+
+  void open_window() {
+    if (auto icon = install_default_window_icon(m_context.window_icon); !icon) {
+      fail_to_open(icon.error());
       return;
     }
-    shell.m_window = present_main_window(app, shell.m_context.main_window);
-    g_signal_connect(shell.m_window, "destroy", G_CALLBACK(forget_window), &shell);
-    g_signal_connect(shell.m_window, "close-request", G_CALLBACK(quit_instead_of_closing), &shell);
-    shell.show_page_after_first_frame();
+    m_window = present_main_window(m_app.get(), m_context.main_window);
+    g_signal_connect(m_window, "destroy", G_CALLBACK(forget_window), this);
+    g_signal_connect(m_window, "close-request", G_CALLBACK(quit_instead_of_closing), this);
+    show_page_after_first_frame();
   }
 
   void fail_to_open(const std::string& reason) {
@@ -180,6 +201,8 @@ class Shell {
   // engine then gets to process what that started, the last references to the session objects
   // are dropped so the network process is told to flush and quit, and only then the process ends.
   void shut_down() {
+    m_ending = true;
+    give_up_application_name(G_APPLICATION(m_app.get()));
     finish_page_writes();
     const auto network_processes = network_process_children();
     GListModel* toplevels = gtk_window_get_toplevels();
@@ -243,6 +266,10 @@ class Shell {
   GtkWindow* m_window = nullptr;  // owned by GTK
   WebKitWebView* m_view = nullptr;  // owned by the window
   gulong m_first_paint_handler = 0;
+  InstanceLock m_instance_lock;
+  enum class LockWait { not_started, waiting, settled } m_lock_wait = LockWait::not_started;
+  bool m_ending = false;      // the main loop has returned: the instance is ending
+  bool m_start_again = false;  // a start reached it meanwhile
   std::optional<ShellFailure> m_failure;
 };
 

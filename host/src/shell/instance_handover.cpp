@@ -1,0 +1,84 @@
+#include "shell/instance_handover.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "services/background.hpp"
+#include "services/path_operations.hpp"
+#include "shell/gobject_ptr.hpp"
+
+namespace quillbox::shell {
+namespace {
+
+// An ending instance normally goes within a few seconds (the engine's last writes); one that hangs
+// must not keep the user from their list for ever.
+constexpr auto lock_wait_limit = std::chrono::seconds(30);
+constexpr auto lock_poll_interval = std::chrono::milliseconds(50);
+constexpr gint bus_call_timeout_ms = 2000;
+// Hidden, so the page's file scope never reaches it.
+constexpr const char* lock_file_name = ".instance-lock";
+
+core::UniqueFd open_lock_file() {
+  const auto data_dir = services::app_data_dir();
+  if (!data_dir || g_mkdir_with_parents(data_dir->c_str(), 0700) != 0) return {};
+  const std::string path = *data_dir + "/" + lock_file_name;
+  return core::UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+}
+
+// Blocks its worker thread until the lock is held or the limit has passed.
+core::UniqueFd wait_for_lock() {
+  core::UniqueFd file = open_lock_file();
+  if (!file.valid()) return {};
+  const auto give_up_at = std::chrono::steady_clock::now() + lock_wait_limit;
+  while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return {};
+    if (std::chrono::steady_clock::now() >= give_up_at) return {};
+    std::this_thread::sleep_for(lock_poll_interval);
+  }
+  return file;
+}
+
+}  // namespace
+
+void InstanceLock::acquire(std::function<void()> ready) {
+  auto taken = std::make_shared<core::UniqueFd>();
+  services::run_in_background([taken] { *taken = wait_for_lock(); },
+                              [this, taken, ready = std::move(ready)] {
+                                m_file = std::move(*taken);
+                                ready();
+                              });
+}
+
+void give_up_application_name(GApplication* app) {
+  GDBusConnection* bus = g_application_get_dbus_connection(app);
+  const char* name = g_application_get_application_id(app);
+  if (bus == nullptr || name == nullptr) return;
+  GError* error = nullptr;
+  // Synchronous on purpose: once it returns, every activation sent to this process before it is
+  // already queued on the main context, where the ending instance still answers it.
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", name),
+                                                G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, bus_call_timeout_ms,
+                                                nullptr, &error);
+  const GErrorPtr failure(error);
+  if (reply != nullptr) g_variant_unref(reply);
+}
+
+void start_again() {
+  const GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
+  if (!program) return;
+  char* argv[] = {program.get(), nullptr};
+  GError* error = nullptr;
+  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+    const GErrorPtr failure(error);
+    g_message("the application could not be started again: %s", failure->message);
+  }
+}
+
+}  // namespace quillbox::shell

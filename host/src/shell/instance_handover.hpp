@@ -1,0 +1,36 @@
+#pragma once
+// One instance at a time, also across a restart. An instance that is ending first gives up the
+// application's name on the session bus, so a start made meanwhile becomes the running instance
+// instead of handing over to one that is going away. That new instance then waits, before it opens
+// its window, until the ending one has written the page's last data and gone: every instance holds
+// the instance lock, a file lock in the data folder, for the life of its process.
+
+#include <gio/gio.h>
+
+#include <functional>
+
+#include "core/unique_fd.hpp"
+
+namespace quillbox::shell {
+
+class InstanceLock {
+ public:
+  // Calls `ready` on the main loop once this process holds the lock. The wait is bounded, and a
+  // lock file that cannot be used does not keep the window from opening: `ready` is then called
+  // without the lock.
+  void acquire(std::function<void()> ready);
+  bool acquired() const { return m_file.valid(); }
+
+ private:
+  core::UniqueFd m_file;
+};
+
+// Tells the session bus that this process no longer answers to the application's name. Activations
+// sent before that are still delivered to it; the caller sees them as "activate" while it ends.
+void give_up_application_name(GApplication* app);
+
+// Starts the program anew, detached, for a start that reached this instance while it was ending;
+// the new process waits for this one's instance lock.
+void start_again();
+
+}  // namespace quillbox::shell
