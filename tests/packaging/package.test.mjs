@@ -140,8 +140,10 @@ describe('the Debian package', () => {
     });
     assert.equal(rendered.code, 0, rendered.stderr);
     assert.equal(rendered.stderr, '');
-    for (const place of ['com.tarnwick.quillbox', 'passwords.json', 'config.json', '0600']) {
-      assert.ok(rendered.stdout.includes(place), place);
+    // Bold and italic reach a terminal as overstruck characters.
+    const text = rendered.stdout.replace(/.\x08/g, '');
+    for (const place of ['~/.local/share/com.tarnwick.quillbox/', '~/Documents/passwords.json', 'config.json', '0600']) {
+      assert.ok(text.includes(place), place);
     }
   });
 
