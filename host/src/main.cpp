@@ -1,3 +1,20 @@
-#include "lib.hpp"
+#include <cstdio>
 
-int main(int argc, char** argv) { quillbox::run(argc, argv); }
+#include "lib.hpp"
+#include "shell/process_hardening.hpp"
+
+namespace {
+
+// The status of any failure during start-up, as `run` uses it.
+constexpr int startup_failure_status = 101;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before anything else, so no thread, library or engine process starts without it.
+  if (const auto hardened = quillbox::shell::harden_process(); !hardened) {
+    std::fprintf(stderr, "%s\n", hardened.error().c_str());
+    return startup_failure_status;
+  }
+  quillbox::run(argc, argv);
+}

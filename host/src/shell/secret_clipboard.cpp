@@ -5,6 +5,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/wipe.hpp"
 #include "shell/x11_secret_selection.hpp"
 
 namespace quillbox::shell {
@@ -12,6 +13,18 @@ namespace {
 
 constexpr const char* secret_hint_type = "x-kde-passwordManagerHint";
 constexpr std::string_view secret_hint_value = "secret";
+constexpr std::array<const char*, 2> text_types = {"text/plain;charset=utf-8", "text/plain"};
+
+// The text as bytes whose last owner wipes them: GDK keeps what it offers until the clipboard
+// lets it go, and would free a copy of its own unwiped.
+GBytes* wiped_when_released(const std::string& text) {
+  auto* copy = new std::string(text);
+  return g_bytes_new_with_free_func(copy->data(), copy->size(), [](gpointer held) {
+    auto* released = static_cast<std::string*>(held);
+    core::wipe(*released);
+    delete released;
+  }, copy);
+}
 
 }  // namespace
 
@@ -35,11 +48,14 @@ void SecretClipboard::write(const std::string& text) {
 }
 
 // Other display servers get the text and the hint's name among the offered types, which is what
-// clipboard managers there look for.
+// clipboard managers there look for. The text is offered as UTF-8 bytes of our own, so the copy
+// is wiped once the clipboard and this object have both let it go.
 void SecretClipboard::offer_through_gdk(GdkDisplay* display, const std::string& text) {
   const GBytesPtr hint(g_bytes_new_static(secret_hint_value.data(), secret_hint_value.size()));
-  std::array<GdkContentProvider*, 2> parts = {
-      gdk_content_provider_new_typed(G_TYPE_STRING, text.c_str()),
+  const GBytesPtr secret(wiped_when_released(text));
+  std::array<GdkContentProvider*, 3> parts = {
+      gdk_content_provider_new_for_bytes(text_types[0], secret.get()),
+      gdk_content_provider_new_for_bytes(text_types[1], secret.get()),
       gdk_content_provider_new_for_bytes(secret_hint_type, hint.get()),
   };
   // The union takes over both parts.

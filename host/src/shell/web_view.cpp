@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "services/path_operations.hpp"
 #include "shell/context_menu.hpp"
@@ -20,6 +21,37 @@ std::expected<void, std::string> make_private_dir(const std::string& path) {
     return std::unexpected("cannot create " + path + ": " + std::strerror(errno));
   }
   return {};
+}
+
+// Every connection the engine opens goes to this proxy, and nothing listens there (binding a
+// port below 1024 needs privileges), so none reaches anywhere: a second layer under the content
+// filter, which also holds for what the filter never sees, such as the connection the engine opens
+// ahead of a scripted link click that the navigation policy then ignores. The page's own files
+// come through the private scheme, which no proxy touches.
+constexpr const char* unreachable_proxy = "http://127.0.0.1:1";
+
+void route_through_unreachable_proxy(WebKitNetworkSession* session) {
+  WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(unreachable_proxy, nullptr);
+  webkit_network_session_set_proxy_settings(session, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+  webkit_network_proxy_settings_free(proxy);
+}
+
+// Engine features that look names up or open connections ahead of a load, outside the loads the
+// content filter and the proxy see.
+constexpr std::string_view connection_warming_features[] = {"LinkDNSPrefetch", "LinkPreconnect",
+                                                            "LinkPreconnectEarlyHints", "LinkPrefetch"};
+
+void turn_off_connection_warming(WebKitSettings* settings) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    for (const std::string_view identifier : connection_warming_features) {
+      if (identifier == webkit_feature_get_identifier(feature)) {
+        webkit_settings_set_feature_enabled(settings, feature, FALSE);
+      }
+    }
+  }
+  webkit_feature_list_unref(features);
 }
 
 }  // namespace
@@ -46,6 +78,7 @@ WebKitWebView* create_web_view(const WebViewServices& services, bool controlled_
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
   choose_web_view_drawing(settings.get());
+  turn_off_connection_warming(settings.get());
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                             "web-context", services.context.get(),
                                             "network-session", services.network_session.get(),
@@ -53,6 +86,9 @@ WebKitWebView* create_web_view(const WebViewServices& services, bool controlled_
                                             "settings", settings.get(),
                                             "is-controlled-by-automation", controlled_by_automation,
                                             nullptr));
+  // The view's own session: a view driven by automation gets an ephemeral one from the engine
+  // instead of the one given here.
+  route_through_unreachable_proxy(webkit_web_view_get_network_session(view));
   keep_on_private_origin(view);
   limit_context_menu(view);
   return view;

@@ -1,10 +1,13 @@
 #include "shell/x11_secret_selection.hpp"
 
 #include <X11/Xatom.h>
+#include <string.h>
 
 #include <array>
 #include <optional>
 #include <string_view>
+
+#include "core/wipe.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -13,13 +16,23 @@ constexpr std::string_view secret_hint_value = "secret";
 
 Atom atom(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
-// STRING is Latin-1; a text with characters beyond it is not offered that way.
+// STRING is Latin-1; a text with characters beyond it is not offered that way. The caller wipes
+// the copy it gets; the conversion's own buffer is wiped here.
 std::optional<std::string> as_latin1(const std::string& text) {
   gsize written = 0;
   const GCharPtr converted(g_convert(text.data(), static_cast<gssize>(text.size()), "ISO-8859-1", "UTF-8", nullptr,
                                      &written, nullptr));
   if (!converted) return std::nullopt;
-  return std::string(converted.get(), written);
+  std::optional<std::string> latin1(std::in_place, converted.get(), written);
+  explicit_bzero(converted.get(), written);
+  return latin1;
+}
+
+bool fits_latin1(const std::string& text) {
+  auto latin1 = as_latin1(text);
+  if (!latin1) return false;
+  core::wipe(*latin1);
+  return true;
 }
 
 }  // namespace
@@ -47,6 +60,8 @@ X11SecretSelection::~X11SecretSelection() {
 }
 
 bool X11SecretSelection::offer(const std::string& text) {
+  // Wiped first: a longer text moves to a new buffer, and the old one is freed as it is.
+  core::wipe(m_text);
   m_text = text;
   m_offering = true;
   XSetSelectionOwner(m_xdisplay, m_clipboard, m_window, CurrentTime);
@@ -61,8 +76,7 @@ void X11SecretSelection::withdraw() {
     XFlush(m_xdisplay);
   }
   m_offering = false;
-  m_text.assign(m_text.size(), '\0');
-  m_text.clear();
+  core::wipe(m_text);
 }
 
 bool X11SecretSelection::owns_clipboard() const { return XGetSelectionOwner(m_xdisplay, m_clipboard) == m_window; }
@@ -77,8 +91,7 @@ gboolean X11SecretSelection::on_xevent(GdkX11Display*, gpointer xevent, gpointer
   if (event->type == SelectionClear && event->xselectionclear.window == selection.m_window) {
     // Someone else copied something: the password is no longer on offer.
     selection.m_offering = false;
-    selection.m_text.assign(selection.m_text.size(), '\0');
-    selection.m_text.clear();
+    core::wipe(selection.m_text);
     return TRUE;
   }
   return FALSE;
@@ -112,7 +125,7 @@ bool X11SecretSelection::serve(Window requestor, Atom property, Atom target) {
   if (target == m_targets) {
     std::array<Atom, 8> offered = {m_targets, m_hint, m_utf8_string, m_plain_utf8, m_text_target};
     std::size_t count = 5;
-    if (as_latin1(m_text)) {
+    if (fits_latin1(m_text)) {
       offered[count++] = m_string;
       offered[count++] = m_plain;
     }
@@ -124,8 +137,11 @@ bool X11SecretSelection::serve(Window requestor, Atom property, Atom target) {
   if (target == m_utf8_string || target == m_text_target) return put(m_utf8_string, m_text);
   if (target == m_plain_utf8) return put(m_plain_utf8, m_text);
   if (target == m_string || target == m_plain) {
-    const auto latin1 = as_latin1(m_text);
-    return latin1 && put(target, *latin1);
+    auto latin1 = as_latin1(m_text);
+    if (!latin1) return false;
+    put(target, *latin1);
+    core::wipe(*latin1);
+    return true;
   }
   return false;
 }

@@ -1,0 +1,15 @@
+#pragma once
+// What the process sets about itself before anything else starts: no core dumps and no
+// attaching by other processes of the same user, since its memory holds the user's passwords.
+// Called first thing in `main`, before GTK or the engine start: the engine's helper processes
+// inherit the core-size limit (the dumpable flag is reset by their exec, the limit is not).
+
+#include <expected>
+#include <string>
+
+namespace quillbox::shell {
+
+// Makes the process non-dumpable and sets its core-file size limit to 0, soft and hard.
+std::expected<void, std::string> harden_process();
+
+}  // namespace quillbox::shell
