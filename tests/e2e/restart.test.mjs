@@ -39,12 +39,15 @@ describe('quit, then start again at once', () => {
       const ending = await launchWithProbe(dirs, `localStorage.setItem('restart-probe', ${JSON.stringify(value)}); 'stored'`);
       await x11.pressKeys(ending.windowId, 'ctrl+q');
       // Started the moment the quit has been pressed, as a click on the launcher would be.
-      const next = spawn(requireBinary(), [], { env: environmentFor(dirs), stdio: 'ignore' });
+      const next = spawn(requireBinary(), [], { env: environmentFor(dirs), stdio: ['ignore', 'ignore', 'pipe'] });
+      let nextErrors = '';
+      next.stderr.on('data', (chunk) => (nextErrors += chunk));
       try {
-        assertEndedCleanly(await ending.exited, `round ${round}: `);
-        const window = await waitFor(async () => (await quillboxWindows())[0], {
-          timeout: 30000,
-          message: `round ${round}: a window after the restart`,
+        const ended = await ending.exited;
+        assertEndedCleanly(ended, `round ${round}: `);
+        const window = await waitFor(async () => (await quillboxWindows())[0], { timeout: 30000 }).catch(() => {
+          throw new Error(`round ${round}: no window after the restart; the ending instance said: ${ended.stderr}; ` +
+            `the new start (${isRunning(next.pid) ? 'running' : `ended ${next.exitCode}`}) said: ${nextErrors}`);
         });
         assert.notEqual(window.pid, ending.child.pid, `round ${round}`);
         // The running instance ends; the next round starts on the same data.

@@ -75,6 +75,10 @@ class Shell {
         g_unix_signal_add(SIGHUP, quit_on_signal, m_app.get()),
     };
 
+    if (hand_over_to_running_instance()) {
+      for (const guint source : signal_sources) g_source_remove(source);
+      return 0;
+    }
     // The host ignores its command line, so GTK gets none to interpret.
     const int status = g_application_run(G_APPLICATION(m_app.get()), 0, nullptr);
     shut_down();
@@ -85,8 +89,22 @@ class Shell {
   }
 
  private:
+  // A start that finds an instance running asks it to show its window and ends. When that
+  // instance does not answer (it was ending, and has gone), the start is made anew, so it does
+  // not end without a window.
+  bool hand_over_to_running_instance() {
+    auto* app = G_APPLICATION(m_app.get());
+    GError* error = nullptr;
+    const bool registered = g_application_register(app, nullptr, &error);
+    const GErrorPtr failure(error);  // g_application_run reports it
+    if (!registered || !g_application_get_is_remote(app)) return false;
+    if (!activate_running_instance(app)) start_again();
+    return true;
+  }
+
   static void on_startup(GtkApplication* app, gpointer self) {
     auto& shell = *static_cast<Shell*>(self);
+    shell.m_bus = GObjectPtr<GDBusConnection>::share(g_application_get_dbus_connection(G_APPLICATION(app)));
     if (shell.m_builder.install_default_menu) install_default_menu(app, shell.m_context.package);
   }
 
@@ -202,7 +220,7 @@ class Shell {
   // are dropped so the network process is told to flush and quit, and only then the process ends.
   void shut_down() {
     m_ending = true;
-    give_up_application_name(G_APPLICATION(m_app.get()));
+    give_up_application_name(m_bus.get(), g_application_get_application_id(G_APPLICATION(m_app.get())));
     finish_page_writes();
     const auto network_processes = network_process_children();
     GListModel* toplevels = gtk_window_get_toplevels();
@@ -266,6 +284,7 @@ class Shell {
   GtkWindow* m_window = nullptr;  // owned by GTK
   WebKitWebView* m_view = nullptr;  // owned by the window
   gulong m_first_paint_handler = 0;
+  GObjectPtr<GDBusConnection> m_bus;  // null without a session bus
   InstanceLock m_instance_lock;
   enum class LockWait { not_started, waiting, settled } m_lock_wait = LockWait::not_started;
   bool m_ending = false;      // the main loop has returned: the instance is ending

@@ -59,4 +59,9 @@ struct GBytesDeleter {
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
 
+struct GStrvDeleter {
+  void operator()(char** strings) const { g_strfreev(strings); }
+};
+using GStrvPtr = std::unique_ptr<char*, GStrvDeleter>;
+
 }  // namespace quillbox::shell

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +22,10 @@ namespace {
 constexpr auto lock_wait_limit = std::chrono::seconds(30);
 constexpr auto lock_poll_interval = std::chrono::milliseconds(50);
 constexpr gint bus_call_timeout_ms = 2000;
+// An instance busy at its end answers an activation once its main loop runs again.
+constexpr gint activation_timeout_ms = 20000;
+constexpr const char* start_again_variable = "QUILLBOX_STARTED_AGAIN";
+constexpr int start_again_limit = 3;
 // Hidden, so the page's file scope never reaches it.
 constexpr const char* lock_file_name = ".instance-lock";
 
@@ -55,9 +60,7 @@ void InstanceLock::acquire(std::function<void()> ready) {
                               });
 }
 
-void give_up_application_name(GApplication* app) {
-  GDBusConnection* bus = g_application_get_dbus_connection(app);
-  const char* name = g_application_get_application_id(app);
+void give_up_application_name(GDBusConnection* bus, const char* name) {
   if (bus == nullptr || name == nullptr) return;
   GError* error = nullptr;
   // Synchronous on purpose: once it returns, every activation sent to this process before it is
@@ -70,12 +73,39 @@ void give_up_application_name(GApplication* app) {
   if (reply != nullptr) g_variant_unref(reply);
 }
 
+bool activate_running_instance(GApplication* app) {
+  GDBusConnection* bus = g_application_get_dbus_connection(app);
+  const char* name = g_application_get_application_id(app);
+  if (bus == nullptr || name == nullptr) return false;
+  // The object path GApplication publishes the running instance under.
+  std::string path = "/" + std::string(name);
+  for (char& character : path) {
+    if (character == '.') character = '/';
+    if (character == '-') character = '_';
+  }
+  GError* error = nullptr;
+  // No platform data: the running window comes to the front as for any activation.
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, name, path.c_str(), "org.gtk.Application", "Activate",
+      g_variant_new("(@a{sv})", g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)), nullptr,
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, activation_timeout_ms, nullptr, &error);
+  const GErrorPtr failure(error);
+  if (reply == nullptr) return false;
+  g_variant_unref(reply);
+  return true;
+}
+
 void start_again() {
+  const char* previous = g_getenv(start_again_variable);
+  const int attempt = (previous != nullptr ? std::atoi(previous) : 0) + 1;
+  if (attempt > start_again_limit) return;
   const GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
   if (!program) return;
   char* argv[] = {program.get(), nullptr};
+  const GStrvPtr environment(
+      g_environ_setenv(g_get_environ(), start_again_variable, std::to_string(attempt).c_str(), TRUE));
   GError* error = nullptr;
-  if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
+  if (!g_spawn_async(nullptr, argv, environment.get(), G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
     const GErrorPtr failure(error);
     g_message("the application could not be started again: %s", failure->message);
   }

@@ -25,12 +25,18 @@ class InstanceLock {
   core::UniqueFd m_file;
 };
 
-// Tells the session bus that this process no longer answers to the application's name. Activations
-// sent before that are still delivered to it; the caller sees them as "activate" while it ends.
-void give_up_application_name(GApplication* app);
+// Tells the session bus that this process no longer answers to the application's name `name` on
+// `bus` (the application's connection, which it no longer hands out once its main loop has returned).
+// Activations sent before that are still delivered; the caller sees them as "activate" while it ends.
+void give_up_application_name(GDBusConnection* bus, const char* name);
 
-// Starts the program anew, detached, for a start that reached this instance while it was ending;
-// the new process waits for this one's instance lock.
+// Asks the running instance, for a start that found one, to show its window; true once it has
+// answered. An instance that was ending and has gone answers nothing.
+bool activate_running_instance(GApplication* app);
+
+// Starts the program anew, detached: for a start that reached an ending instance, on either side.
+// The new process waits for any other's instance lock. A chain of such starts is cut after a few,
+// so an instance that hangs with the name cannot make them go on for ever.
 void start_again();
 
 }  // namespace quillbox::shell
