@@ -12,6 +12,7 @@
 #include "core/identity.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/automation.hpp"
+#include "shell/dialog_theme.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/instance_handover.hpp"
 #include "shell/main_window.hpp"
@@ -205,6 +206,7 @@ class Shell {
     if (automated) allow_automation(m_services.context.get(), m_context.package, m_view);
 #endif
     WebKitWebView* view = create_web_view(m_services, automated);
+    follow_page_theme(m_services.content_manager.get());
     for (const WebViewSetup& setup : m_options.web_view_setups) setup(view, m_services.content_manager.get());
     m_view = view;
     show_page_in_window(m_window, view);
