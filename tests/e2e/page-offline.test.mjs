@@ -41,7 +41,13 @@ describe('the page stays offline', () => {
        const link = document.createElement('link');
        link.rel = 'stylesheet';
        const socket = new Promise((resolve) => {
-         const ws = new WebSocket(base.replace('http', 'ws') + '/socket');
+         let ws;
+         try {
+           ws = new WebSocket(base.replace('http', 'ws') + '/socket');
+         } catch {
+           // The page's content security policy refuses the socket outright.
+           return resolve('blocked');
+         }
          ws.onopen = () => resolve('loaded');
          ws.onerror = () => resolve('blocked');
        });
