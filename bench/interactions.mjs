@@ -28,9 +28,11 @@ const records = Array.from({ length: recordCount }, (_, i) => ({
 
 // Runs `action` (a script body) in a task after the next animation frame and resolves to the
 // longest gap between animation frames from that frame on, watched for WATCH_MS.
+// The action is part of the script's text: the page's content security policy refuses eval and
+// Function, so it cannot be handed over as a string.
 function longestGapAfter(app, action) {
   return app.driver.executeAsyncScript(
-    `const [body, watchMs] = arguments;
+    `const [watchMs] = arguments;
      const done = arguments[arguments.length - 1];
      requestAnimationFrame(() => {
        let last = performance.now();
@@ -44,11 +46,12 @@ function longestGapAfter(app, action) {
          else done(longest);
        };
        setTimeout(() => {
-         new Function(body)();
+         (() => {
+           ${action}
+         })();
          requestAnimationFrame(onFrame);
        }, 0);
      });`,
-    action,
     WATCH_MS,
   );
 }

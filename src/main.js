@@ -6,6 +6,12 @@ import { offerUndo, UNDO_OFFER_MS } from './undo-delete.js';
 import { describeForeignImport, foreignEntries, planForeignImport, recognizeForeignCsv } from './foreign-csv.js';
 import { attachSearchField, focusSearchField, prepareSearch, searchActive, setSearchQuery, shownPositions } from './search.js';
 import { bindShortcuts } from './shortcuts.js';
+import { bindMarkupActions } from './markup-actions.js';
+import { afterInsertion, afterMove, afterRemoval } from './revealed-positions.js';
+import { attachPasswordReveal, maskPassword } from './password-field.js';
+import { attachStorageNotice, showStorageNotice, withdrawStorageNotice } from './storage-notice.js';
+import { noteMirrorFailure, noteMirrorWritten } from './mirror-failures.js';
+import { finishPendingWrites, trackWrite } from './pending-writes.js';
 
 // ---------------------------------------------------------------------------
 // Texts the user sees, kept in one place.
@@ -18,6 +24,7 @@ const TEXT = {
   noDescription: 'No description',
   newEntryTitle: '新規登録',
   editTitle: '情報を編集',
+  revealPassword: { show: 'パスワードを表示', hide: 'パスワードを隠す' },
   missingRecord: '対象のデータが見つかりません。再描画します。',
   dragSynced: '同期完了。すべて正常です。',
   exportDone: 'エクスポートが完了しました',
@@ -54,6 +61,9 @@ const TEXT = {
   corruptCopyInFile: (path) => `ファイル「${path}」`,
   corruptCopyMissing:
     '保存されていたアカウント一覧を読み込めず、その控えも作成できませんでした。データを守るため、変更は保存されません。',
+  mirrorFailed: (reason) =>
+    `「ドキュメント」フォルダーにアカウント一覧の控え（passwords.json）を書き込めませんでした（${reason}）。` +
+    '変更はアプリ内に保存されています。次に変更したときに、もう一度書き込みます。',
 };
 
 const LOG = {
@@ -92,7 +102,8 @@ let deletingIndex = null;
 let deletingRecord = null;
 let editingIndex = null;
 let editingRecord = null;
-const visiblePasswords = new Set();
+// Kept with their records through every change of positions (see revealed-positions.js).
+let visiblePasswords = new Set();
 let isDragging = false;
 // The card being dragged, the position of its record, where the card stands in the list now, the
 // pointer, and the pending frame of scrolling at the list's edge.
@@ -153,18 +164,33 @@ function locateRecord(list, position, record) {
   return list.findIndex((candidate) => sameRecord(candidate, record));
 }
 
-async function saveToDocuments(list) {
+// Writes the copy of `list` in Documents; never rejects. A failure is told to the user once per
+// streak of failures, and a written copy withdraws that message.
+function saveToDocuments(list) {
+  return trackWrite(writeMirror(list));
+}
+
+async function writeMirror(list) {
   const host = bridge();
   if (!host) return;
   try {
     const folder = await host.path.documentDir();
     const filePath = await host.path.join(folder, MIRROR_FILE);
     await host.fs.writeTextFile(filePath, JSON.stringify(list, null, 2));
+    if (noteMirrorWritten()) withdrawStorageNotice('mirror');
     showToast(TEXT.saved);
     console.log(LOG.documentsSaved, filePath);
   } catch (error) {
     console.error(LOG.documentsFailed, error);
+    if (noteMirrorFailure()) showStorageNotice('mirror', TEXT.mirrorFailed(errorText(error)));
   }
+}
+
+// Every change of the list: local storage, then the copy in Documents, decided in the same step,
+// so a quit from then on waits for the copy (see pending-writes.js). Returns the copy's promise.
+function storeAccounts(list) {
+  writeAccounts(list);
+  return saveToDocuments(list);
 }
 
 // ---------------------------------------------------------------------------
@@ -233,17 +259,9 @@ function preserveCorruptValue(raw) {
 }
 
 function showCorruptNotice() {
-  const notice = document.getElementById('storageNotice');
-  const text = document.getElementById('storageNoticeText');
-  if (!notice || !text) return;
-  text.textContent = corruptCopyPlaces.size
+  showStorageNotice('corrupt', corruptCopyPlaces.size
     ? TEXT.corruptAccounts([...corruptCopyPlaces.values()])
-    : TEXT.corruptCopyMissing;
-  notice.classList.remove('hidden');
-}
-
-function dismissNotice() {
-  document.getElementById('storageNotice')?.classList.add('hidden');
+    : TEXT.corruptCopyMissing);
 }
 
 // ---------------------------------------------------------------------------
@@ -1017,7 +1035,8 @@ async function onDragRelease() {
   }
   const reordered = accounts.slice();
   reordered.splice(at, 0, ...reordered.splice(from, 1));
-  writeAccounts(reordered);
+  const mirrored = storeAccounts(reordered);
+  visiblePasswords = afterMove(visiblePasswords, from, at);
   // Renumbered before the mirror wait, so no card control can address a record another card shows.
   const reopened = [...openCards].map(indexShowingRecord);
   openCards.clear();
@@ -1025,7 +1044,7 @@ async function onDragRelease() {
   renumberCards(Array.from(list.children), cardWindow.start);
   cardWindow.accounts = reordered;
   scheduleCardWindowFit();
-  await saveToDocuments(reordered);
+  await mirrored;
   console.log(TEXT.dragSynced);
 }
 
@@ -1047,7 +1066,8 @@ function moveFocusedCard(event, step) {
   }
   const reordered = accounts.slice();
   reordered.splice(to, 0, ...reordered.splice(from, 1));
-  writeAccounts(reordered);
+  const mirrored = storeAccounts(reordered);
+  visiblePasswords = afterMove(visiblePasswords, from, to);
   cardWindow.accounts = reordered;
   const fromOpen = openCards.delete(from);
   if (openCards.delete(to)) openCards.add(from);
@@ -1064,7 +1084,7 @@ function moveFocusedCard(event, step) {
   placeStandIns(byId('list'));
   byId(`card-${to}`)?.querySelector('[role="button"]')?.focus();
   scheduleCardWindowFit();
-  saveToDocuments(reordered).then(() => console.log(TEXT.dragSynced));
+  mirrored.then(() => console.log(TEXT.dragSynced));
   return true;
 }
 
@@ -1095,6 +1115,7 @@ function resetEntryForm() {
   byId('modalTitle').textContent = TEXT.newEntryTitle;
   editingIndex = null;
   editingRecord = null;
+  maskPassword();
   clearPassError();
   showPasswordStrength();
 }
@@ -1113,7 +1134,10 @@ function showPasswordStrength() {
 }
 
 window.openModal = () => showOverlay(byId('modal'));
-window.closeModal = () => hideOverlay(byId('modal'));
+window.closeModal = () => {
+  hideOverlay(byId('modal'));
+  maskPassword();
+};
 
 window.startNewEntry = () => {
   resetEntryForm();
@@ -1134,6 +1158,7 @@ window.editItem = (position) => {
   byId('fId').value = fieldText(record, 'id');
   byId('fPass').value = decryptPassword(fieldText(record, 'pass'));
   byId('fMemo').value = fieldText(record, 'memo');
+  maskPassword();
   clearPassError();
   showPasswordStrength();
   window.openModal();
@@ -1160,10 +1185,10 @@ window.handleSubmit = async (event) => {
     const position = editingIndex === null ? -1 : locateRecord(accounts, editingIndex, editingRecord);
     if (position >= 0) accounts[position] = record;
     else accounts.push(record);
-    writeAccounts(accounts);
+    const mirrored = storeAccounts(accounts);
     editingIndex = null;
     editingRecord = null;
-    await saveToDocuments(accounts);
+    await mirrored;
     resetEntryForm();
     // Drawn before the form closes, so the focus goes back to the card as it is drawn now.
     renderList();
@@ -1226,8 +1251,9 @@ async function confirmDelete() {
     let removed = null;
     if (position >= 0) {
       [removed] = accounts.splice(position, 1);
-      writeAccounts(accounts);
-      await saveToDocuments(accounts);
+      const mirrored = storeAccounts(accounts);
+      visiblePasswords = afterRemoval(visiblePasswords, position);
+      await mirrored;
     }
     renderList();
     await afterNextFrame();
@@ -1253,8 +1279,9 @@ async function restoreRecord(record, position) {
   const accounts = readAccounts();
   const at = Math.min(position, accounts.length);
   accounts.splice(at, 0, record);
-  writeAccounts(accounts);
-  await saveToDocuments(accounts);
+  const mirrored = storeAccounts(accounts);
+  visiblePasswords = afterInsertion(visiblePasswords, at);
+  await mirrored;
   renderList();
   showToast(TEXT.restored);
   // The undo button that had the focus is gone: the focus goes to the record that came back.
@@ -1282,14 +1309,12 @@ function applyTheme(theme) {
   if (track) track.style.backgroundColor = on ? '#00998a' : '#4b5563';
 }
 
-async function saveConfig() {
+// Never rejects; a quit from the moment of the call waits for the write (see pending-writes.js).
+function saveConfig() {
   const host = bridge();
-  if (!host || !settingsFilePath) return;
-  try {
-    await host.fs.writeTextFile(settingsFilePath, JSON.stringify(settings, null, 2));
-  } catch (error) {
-    console.error(LOG.configSaveError, error);
-  }
+  if (!host || !settingsFilePath) return Promise.resolve();
+  const write = host.fs.writeTextFile(settingsFilePath, JSON.stringify(settings, null, 2));
+  return trackWrite(write.catch((error) => console.error(LOG.configSaveError, error)));
 }
 
 async function initConfig() {
@@ -1428,8 +1453,7 @@ window.importData = async () => {
     const existing = readAccounts();
     const plan = format && planForeignRows(existing, rows, format);
     const accounts = existing.concat(plan ? plan.records : csvToRecords(rows));
-    writeAccounts(accounts);
-    await saveToDocuments(accounts);
+    await storeAccounts(accounts);
     renderList();
     window.closeSettings();
     alert(plan ? describeForeignImport(format, plan, TEXT.importForeign) : TEXT.importDone);
@@ -1509,6 +1533,14 @@ window.showAppInfo = (kind) => {
 
 window.closeInfo = () => hideOverlay(byId('infoModal'));
 
+// ---------------------------------------------------------------------------
+// Quitting
+// ---------------------------------------------------------------------------
+
+// The host calls this when the user quits and waits, bounded, for its promise: it settles once
+// every copy in Documents and every config.json write the page has decided on has settled.
+window.finishPendingWrites = finishPendingWrites;
+
 window.openUrl = async (url) => {
   try {
     await globalThis.hostBridge.shell.open(url);
@@ -1534,10 +1566,17 @@ const OVERLAY_CLOSERS = {
   delConfirm: () => window.closeDelete(),
 };
 
+// The window operations the markup's controls call (see markup-actions.js).
+const MARKUP_OPERATIONS = [
+  'openSettings', 'closeSettings', 'toggleTheme', 'startNewEntry', 'closeModal', 'handleSubmit', 'closeDelete',
+  'exportData', 'importData', 'showAppInfo', 'closeInfo',
+];
+
+bindMarkupActions(document, MARKUP_OPERATIONS);
 byId('btnConfirmDelete')?.addEventListener('click', confirmDelete);
 setFocusReplacement(sameControlNow);
 byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));
-byId('btnDismissNotice')?.addEventListener('click', dismissNotice);
+if (byId('storageNotice')) attachStorageNotice(byId('storageNotice'), byId('storageNoticeText'), byId('btnDismissNotice'));
 if (byId('search')) {
   attachSearchField(byId('search'), {
     onQuery: showSearchResults,
@@ -1547,6 +1586,9 @@ if (byId('search')) {
 }
 byId('btnClearSearch')?.addEventListener('click', clearSearch);
 byId('fPass')?.addEventListener('input', clearPassError);
+if (byId('fPass') && byId('btnRevealPass')) {
+  attachPasswordReveal(byId('fPass'), byId('btnRevealPass'), TEXT.revealPassword, drawIcons);
+}
 byId('fPass')?.addEventListener('input', showPasswordStrength);
 byId('list')?.addEventListener('scroll', scheduleCardWindowFit, { passive: true });
 if (byId('list')) new ResizeObserver(scheduleCardWindowFit).observe(byId('list'));

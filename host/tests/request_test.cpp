@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/page_policy.hpp"
 #include "core/request_text.hpp"
 #include "page_table.hpp"
 #include "support/page_table_fixture.hpp"
@@ -48,19 +50,20 @@ TEST(ServeRequest, AnswersFromTheBuiltInPageFiles) {
     const char* address;
     const char* served_file;
     const char* content_type;
+    bool document;  // shown as a page, so served under the content security policy
   };
   const std::vector<Case> cases{
-      {"quillbox://localhost/", "index.html", "text/html"},
-      {"quillbox://localhost", "index.html", "text/html"},
-      {"quillbox://localhost/main.js?query=1#fragment", "main.js", "text/javascript"},
-      {"quillbox://localhost/main.js/", "main.js", "text/javascript"},
-      {"quillbox://localhost/main%2ejs", "main.js", "text/javascript"},
-      {"quillbox://localhost/nothing", "index.html", "text/html"},
-      {"quillbox://localhost/index", "index.html", "text/html"},
-      {"quillbox://localhost/styles.css", "styles.css", "text/css"},
-      {"quillbox://localhost/assets/logo.svg", "assets/logo.svg", "image/svg+xml"},
-      {"quillbox://localhost/tailwind-offline.js", "tailwind-offline.js", "text/javascript"},
-      {"quillbox://localhost/lucide-offline.js", "lucide-offline.js", "text/javascript"},
+      {"quillbox://localhost/", "index.html", "text/html", true},
+      {"quillbox://localhost", "index.html", "text/html", true},
+      {"quillbox://localhost/main.js?query=1#fragment", "main.js", "text/javascript", false},
+      {"quillbox://localhost/main.js/", "main.js", "text/javascript", false},
+      {"quillbox://localhost/main%2ejs", "main.js", "text/javascript", false},
+      {"quillbox://localhost/nothing", "index.html", "text/html", true},
+      {"quillbox://localhost/index", "index.html", "text/html", true},
+      {"quillbox://localhost/styles.css", "styles.css", "text/css", false},
+      {"quillbox://localhost/assets/logo.svg", "assets/logo.svg", "image/svg+xml", true},
+      {"quillbox://localhost/tailwind-offline.js", "tailwind-offline.js", "text/javascript", false},
+      {"quillbox://localhost/lucide-offline.js", "lucide-offline.js", "text/javascript", false},
   };
   const PageFiles files(generated::page_file_table());
   for (const Case& c : cases) {
@@ -68,10 +71,42 @@ TEST(ServeRequest, AnswersFromTheBuiltInPageFiles) {
     EXPECT_EQ(response.status, 200) << c.address;
     EXPECT_EQ(response.content_type, c.content_type) << c.address;
     EXPECT_EQ(body_text(response), staged(c.served_file)) << c.address;
-    const std::vector<std::pair<std::string, std::string>> headers{
+    std::vector<std::pair<std::string, std::string>> headers{
         {"Content-Type", c.content_type}, {"Access-Control-Allow-Origin", "quillbox://localhost"}};
+    if (c.document) headers.emplace_back("Content-Security-Policy", std::string(page_content_policy));
     EXPECT_EQ(response.headers, headers) << c.address;
   }
+}
+
+TEST(ServeRequest, EveryResponseShownAsADocumentCarriesThePolicyAndNoOtherDoes) {
+  const test::FixtureTable table({
+      {"/index.html", test::compress("<html>root</html>")},
+      {"/page.xhtml", test::compress("<?xml version=\"1.0\"?><html/>")},  // sniffed as XML
+      {"/picture.svg", test::compress("<svg/>")},
+      {"/data.json", test::compress("{}")},
+      {"/note.txt", test::compress("plain")},
+  });
+  struct Case {
+    const char* address;
+    bool document;
+  };
+  const std::vector<Case> cases{
+      {"quillbox://localhost/", true},
+      {"quillbox://localhost/page.xhtml", true},
+      {"quillbox://localhost/picture.svg", true},
+      {"quillbox://localhost/data.json", false},
+      {"quillbox://localhost/note.txt", false},
+  };
+  const PageFiles files = table.files();
+  for (const Case& c : cases) {
+    const ServedResponse response = serve_request(files, c.address);
+    const auto policies = std::ranges::count_if(response.headers, [](const auto& header) {
+      return header.first == "Content-Security-Policy" && header.second == page_content_policy;
+    });
+    EXPECT_EQ(policies, c.document ? 1 : 0) << c.address;
+  }
+  const test::FixtureTable empty({{"/main.js", test::compress("let x;")}});
+  EXPECT_EQ(serve_request(empty.files(), "quillbox://localhost/").headers.size(), 2u);  // the 500 answer
 }
 
 TEST(ServeRequest, TriesThePathThenHtmlThenIndexThenTheDefaultDocument) {

@@ -60,7 +60,7 @@ describe('closing dialogs', () => {
   test('Esc leaves the information panel open while closing the settings panel under it', async () => {
     await click(app, 'button[title="設定"]');
     await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
-    await click(app, '#settingsModal button[onclick="showAppInfo(\'terms\')"]');
+    await click(app, '#settingsModal button[data-action="showAppInfo"][data-arg="terms"]');
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the information panel' });
     await pressKeys(app, 'Escape');
     await waitFor(async () => (await openOverlays(app)).join() === '#infoModal', {

@@ -37,7 +37,7 @@ describe('the web engine keeps its store to itself', () => {
       // A run without a driver, so the engine writes its real files to disk.
       const writer = await launchWithProbe(
         dirs,
-        `localStorage.setItem('accounts', JSON.stringify([{ service: 'Bank', id: 'me', pass: 'x', memo: '' }])); 'stored'`,
+        `localStorage.setItem('accounts', JSON.stringify([{ service: 'Bank', id: 'me', pass: 'x', memo: '' }])); return 'stored';`,
       );
       await x11.pressKeys(writer.windowId, 'ctrl+q');
       assert.equal((await writer.exited).code, 0);
@@ -165,7 +165,7 @@ describe('quitting', () => {
         // The probe answers at once; the page encodes and sends the large text after that.
         const writer = await launchWithProbe(
           dirs,
-          `setTimeout(() => hostBridge.fs.writeTextFile(${JSON.stringify(file)}, 'q'.repeat(${size}))); 'started'`,
+          `setTimeout(() => hostBridge.fs.writeTextFile(${JSON.stringify(file)}, 'q'.repeat(${size}))); return 'started';`,
         );
         try {
           await waitFor(() => writeStarted, { timeout: 60000, interval: 1, message: 'the write to start' });

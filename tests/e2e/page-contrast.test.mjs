@@ -59,7 +59,7 @@ async function pointAt(app, element) {
 const generator = "document.getElementById('btnGenerate')";
 const themeLabel = "document.getElementById('themeToggle').previousElementSibling";
 const emptyText = "document.querySelector('#empty p')";
-const exportRow = "document.querySelector('#settingsModal button[onclick=\"exportData()\"]')";
+const exportRow = "document.querySelector('#settingsModal button[data-action=\"exportData\"]')";
 
 describe('readable text', () => {
   const app = appForSuite();

@@ -136,8 +136,8 @@ describe('an unreadable account list', () => {
     };
     try {
       const raw = 'garbage { not a list';
-      await endRun(await launchWithProbe(dirs, `localStorage.setItem('accounts', ${JSON.stringify(raw)}); 'stored'`));
-      const storedNow = `[localStorage.getItem('accounts'),
+      await endRun(await launchWithProbe(dirs, `localStorage.setItem('accounts', ${JSON.stringify(raw)}); return 'stored';`));
+      const storedNow = `return [localStorage.getItem('accounts'),
         Object.keys(localStorage).filter((name) => name.startsWith('accountsBackup')).map((name) => [name, localStorage.getItem(name)])]`;
       for (const run of ['first start after the damage', 'second start']) {
         const probe = await launchWithProbe(dirs, storedNow);

@@ -15,7 +15,7 @@ import { buildScramblingKey, messages, recordMessages, scramble, startWith, stor
 async function fromSettings(app, action) {
   await click(app, 'button[title="設定"]');
   await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
-  await click(app, `#settingsModal button[onclick="${action}()"]`);
+  await click(app, `#settingsModal button[data-action="${action}"]`);
 }
 
 describe('CSV through the real file choosers', () => {

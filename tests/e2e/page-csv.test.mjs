@@ -31,7 +31,7 @@ const header = '"サービス名","ID","パスワード","メモ"';
 async function exportTo(app, answer) {
   queueDialogAnswers(app, answer);
   await openSettings(app);
-  await click(app, '#settingsModal button[onclick="exportData()"]');
+  await click(app, '#settingsModal button[data-action="exportData"]');
 }
 
 describe('CSV export and import', () => {
@@ -65,7 +65,7 @@ describe('CSV export and import', () => {
     await waitFor(() => readFileSync(dialogAnswersFile(app.dirs), 'utf8') === '', { message: 'the dialog answer to be taken' });
     // The panel is still there to export from again; only that second export reports.
     queueDialogAnswers(app, csvFile('second.csv'));
-    await click(app, '#settingsModal button[onclick="exportData()"]');
+    await click(app, '#settingsModal button[data-action="exportData"]');
     await waitForMessage(app, /^alert エクスポートが完了しました$/);
     assert.deepEqual((await messages(app)).filter((line) => line.startsWith('alert')), ['alert エクスポートが完了しました']);
     assert.equal(existsSync(csvFile('second.csv')), true);

@@ -224,5 +224,5 @@ export async function openSettings(app) {
 export async function importFrom(app, answer) {
   queueDialogAnswers(app, answer);
   await openSettings(app);
-  await click(app, '#settingsModal button[onclick="importData()"]');
+  await click(app, '#settingsModal button[data-action="importData"]');
 }

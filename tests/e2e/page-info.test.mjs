@@ -34,7 +34,7 @@ describe('information panels and footer', () => {
   });
 
   test('the licence panel opens at its top after the terms were scrolled', async () => {
-    await click(app, `#settingsModal button[onclick="showAppInfo('terms')"]`);
+    await click(app, `#settingsModal button[data-action="showAppInfo"][data-arg="terms"]`);
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the terms' });
     const [title, , text] = await runScript(app, panel());
     assert.equal(title, '利用規約');
@@ -44,7 +44,7 @@ describe('information panels and footer', () => {
     await click(app, '#infoModal button');
     await waitFor(async () => !(await isShown(app, '#infoModal')), { message: 'the terms to close' });
     assert.equal(await isShown(app, '#settingsModal'), true);
-    await click(app, '#settingsModal button[onclick="showAppInfo()"]');
+    await click(app, '#settingsModal button[data-action="showAppInfo"]:not([data-arg])');
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the licence panel' });
     const [licenceTitle, scrollTop, licence] = await runScript(app, panel());
     assert.deepEqual([licenceTitle, scrollTop], ['アプリ情報・ライセンス', 0]);
@@ -54,7 +54,7 @@ describe('information panels and footer', () => {
   });
 
   test('the privacy policy, and any other kind showing the licence', async () => {
-    await click(app, `#settingsModal button[onclick="showAppInfo('privacy')"]`);
+    await click(app, `#settingsModal button[data-action="showAppInfo"][data-arg="privacy"]`);
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the privacy policy' });
     const [title, , text] = await runScript(app, panel());
     assert.equal(title, 'プライバシーポリシー');
@@ -64,7 +64,7 @@ describe('information panels and footer', () => {
   });
 
   test('Esc and the overlay leave the panel open; its button closes it over the settings panel', async () => {
-    await click(app, `#settingsModal button[onclick="showAppInfo('terms')"]`);
+    await click(app, `#settingsModal button[data-action="showAppInfo"][data-arg="terms"]`);
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the terms' });
     await pressKeys(app, 'Escape');
     await waitFor(async () => !(await isShown(app, '#settingsModal')), { message: 'Esc to close the settings panel' });

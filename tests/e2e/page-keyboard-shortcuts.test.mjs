@@ -20,7 +20,7 @@ const focused = (app) =>
     `const element = document.activeElement;
      if (element.id === 'search') return 'search';
      if (element.title === '設定') return 'settings';
-     if (element.getAttribute('onclick') === 'startNewEntry()') return 'new entry';
+     if (element.dataset.action === 'startNewEntry') return 'new entry';
      const card = element.closest('.list-card');
      if (card && element.matches('[role="button"]')) return card.id.slice('card-'.length) + ' ' + element.textContent;
      return element.id || element.tagName;`,

@@ -62,7 +62,7 @@ const settleMs = 2000;
 
 function attemptsScript(ports) {
   const started = Object.entries(attempts).map(([kind, attempt]) => attempt(ports[kind]));
-  return `(async () => {
+  return `return (async () => {
     const attach = (element, attribute, address) => {
       element[attribute] = address;
       document.body.append(element);
@@ -74,7 +74,8 @@ function attemptsScript(ports) {
       document.body.append(link);
       link.click();
     };
-    ${started.join(';\n')};
+    // An attempt the page's content security policy refuses outright throws; the others still start.
+    ${started.map((attempt) => `try { ${attempt}; } catch {}`).join('\n')}
     await new Promise((resolve) => setTimeout(resolve, ${settleMs}));
     return { cards: document.querySelectorAll('[id^="card-"]').length };
   })()`;
@@ -143,7 +144,7 @@ describe('the page stays offline', () => {
       const dirs = createDataDirs();
       try {
         // The run before: stores the user's list and leaves the compiled filter in its store.
-        const before = await launchWithProbe(dirs, `localStorage.setItem('accounts', ${JSON.stringify(JSON.stringify([record]))}); 'stored'`);
+        const before = await launchWithProbe(dirs, `localStorage.setItem('accounts', ${JSON.stringify(JSON.stringify([record]))}); return 'stored';`);
         await x11.pressKeys(before.windowId, 'ctrl+q');
         assertEndedCleanly(await before.exited, 'the run before: ');
         await tamper(dirs);
@@ -172,7 +173,7 @@ describe('the page stays offline', () => {
   test('the page still loads its own files', async () => {
     const dirs = createDataDirs();
     try {
-      const app = await launchWithProbe(dirs, `fetch('/index.html').then((response) => response.ok)`);
+      const app = await launchWithProbe(dirs, `return fetch('/index.html').then((response) => response.ok)`);
       app.child.kill('SIGTERM');
       assertEndedCleanly(await app.exited);
       assert.equal(app.result, true);

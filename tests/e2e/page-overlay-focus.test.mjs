@@ -90,7 +90,7 @@ describe('overlays and the keyboard', () => {
       name: 'the delete confirmation, opened with Enter on a card\'s delete button',
       opener: firstCardDelete,
       overlay: '#delConfirm',
-      first: '#delConfirm button[onclick="closeDelete()"]',
+      first: '#delConfirm button[data-action="closeDelete"]',
       behind: [header, '#card-1 .icon-delete'],
     },
     {
@@ -140,7 +140,7 @@ describe('overlays and the keyboard', () => {
     await tabTo(app, 'button[title="設定"]');
     await press(app, 'Return');
     await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
-    const licenceRow = '#settingsModal button[onclick="showAppInfo()"]';
+    const licenceRow = '#settingsModal button[data-action="showAppInfo"]:not([data-arg])';
     await tabTo(app, licenceRow);
     await press(app, 'Return');
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the information panel' });
@@ -148,7 +148,7 @@ describe('overlays and the keyboard', () => {
     await assertModal(app, '#infoModal', ['#settingsModal', header]);
     await assertTabStaysInside(app, '#infoModal');
 
-    await tabTo(app, '#infoModal button[onclick="closeInfo()"]');
+    await tabTo(app, '#infoModal button[data-action="closeInfo"]');
     await press(app, 'Return');
     await waitFor(async () => !(await isShown(app, '#infoModal')), { message: 'the information panel to close' });
     assert.equal(await runScript(app, 'return document.activeElement === document.querySelector(arguments[0])', licenceRow), true,

@@ -114,7 +114,7 @@ describe('the password strength meter', () => {
     await click(app, '#card-0 .icon-edit');
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
     await waitForMeter(app, '強度: 弱い（約1ビット）', 0);
-    await click(app, '#modal button[onclick="closeModal()"]');
+    await click(app, '#modal button[data-action="closeModal"]');
     await openNewEntry(app);
     await waitForMeter(app, '', null);
   });

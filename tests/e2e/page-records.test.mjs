@@ -142,7 +142,7 @@ describe('account records', () => {
     assert.equal(await runScript(app, "return document.querySelector('#card-0 .select-text').textContent"), 'line one\nline two');
   });
 
-  test('a revealed position stays revealed for the record that moves into it after a deletion', async () => {
+  test('a revealed password stays with its record when a deletion moves it up, and the next card stays masked', async () => {
     await startWith(app, [record('A', 'pa'), record('B', 'pb'), record('C', 'pc')]);
     await openCard(app, 1);
     await click(app, '#card-1 .flex.gap-2 button:first-child');
@@ -154,7 +154,7 @@ describe('account records', () => {
     assert.deepEqual(await cardTitles(app), ['B', 'C']);
     await openCard(app, 0);
     await openCard(app, 1);
-    assert.deepEqual(await runScript(app, "return [document.getElementById('pass-text-0').textContent, document.getElementById('pass-text-1').textContent]"), ['\u2022'.repeat(8), 'pc']);
+    assert.deepEqual(await runScript(app, "return [document.getElementById('pass-text-0').textContent, document.getElementById('pass-text-1').textContent]"), ['pb', '\u2022'.repeat(8)]);
   });
 
   test('a cancelled edit does not leak into "新規登録", and a resumed edit follows its record when it moved', async () => {

@@ -51,11 +51,11 @@ describe('overlays in the smallest window', () => {
       overlay: '#modal',
       shownWhen: "!document.getElementById('passError').classList.contains('hidden')",
       last: '#entryForm button[type="submit"]',
-      close: '#entryForm button[onclick="closeModal()"]',
+      close: '#entryForm button[data-action="closeModal"]',
     },
-    { name: 'the delete confirmation', open: 'deleteItem(0)', overlay: '#delConfirm', last: '#btnConfirmDelete', close: '#delConfirm button[onclick="closeDelete()"]' },
-    { name: 'the settings panel', open: 'openSettings()', overlay: '#settingsModal', last: '#settingsModal button[onclick="closeSettings()"]' },
-    { name: 'the terms', open: "showAppInfo('terms')", overlay: '#infoModal', last: '#infoModal button[onclick="closeInfo()"]' },
+    { name: 'the delete confirmation', open: 'deleteItem(0)', overlay: '#delConfirm', last: '#btnConfirmDelete', close: '#delConfirm button[data-action="closeDelete"]' },
+    { name: 'the settings panel', open: 'openSettings()', overlay: '#settingsModal', last: '#settingsModal button[data-action="closeSettings"]' },
+    { name: 'the terms', open: "showAppInfo('terms')", overlay: '#infoModal', last: '#infoModal button[data-action="closeInfo"]' },
   ];
   for (const { name, open, overlay, shownWhen = 'true', last, close = last } of cases) {
     test(`${name} fits or scrolls within the window`, async () => {

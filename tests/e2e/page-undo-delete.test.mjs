@@ -133,7 +133,7 @@ describe('undoing a deletion', () => {
 test('quitting while the undo is offered keeps the deletion', async () => {
   const dirs = createDataDirs();
   try {
-    const writer = await launchWithProbe(dirs, `localStorage.setItem('accounts', ${literal(JSON.stringify([alpha, beta, gamma]))}); 'stored'`);
+    const writer = await launchWithProbe(dirs, `localStorage.setItem('accounts', ${literal(JSON.stringify([alpha, beta, gamma]))}); return 'stored';`);
     await x11.pressKeys(writer.windowId, 'ctrl+q');
     assert.equal((await writer.exited).code, 0);
 
@@ -144,7 +144,7 @@ test('quitting while the undo is offered keeps the deletion', async () => {
          window.deleteItem(1);
          document.getElementById('btnConfirmDelete').click();
        })();
-       'deleting'`,
+       return 'deleting';`,
     );
     const mirror = join(dirs.documents, 'passwords.json');
     await waitFor(() => existsSync(mirror) && readFileSync(mirror, 'utf8') === JSON.stringify([alpha, gamma], null, 2), {
@@ -154,7 +154,7 @@ test('quitting while the undo is offered keeps the deletion', async () => {
     assertEndedCleanly(await deleter.exited);
     assert.deepEqual(JSON.parse(readFileSync(mirror, 'utf8')), [alpha, gamma]);
 
-    const reader = await launchWithProbe(dirs, `localStorage.getItem('accounts')`);
+    const reader = await launchWithProbe(dirs, `return localStorage.getItem('accounts');`);
     assert.deepEqual(JSON.parse(reader.result), [alpha, gamma]);
     reader.child.kill('SIGTERM');
     await reader.exited;

@@ -25,11 +25,11 @@ describe('local storage survives an immediate end', () => {
           const value = `${way} round ${round}`;
           const writer = await launchWithProbe(
             dirs,
-            `localStorage.setItem('persistence-probe', ${JSON.stringify(value)}); 'stored'`,
+            `localStorage.setItem('persistence-probe', ${JSON.stringify(value)}); return 'stored';`,
           );
           await end(writer);
           assertEndedCleanly(await writer.exited, `round ${round}: `);
-          const reader = await launchWithProbe(dirs, `localStorage.getItem('persistence-probe')`);
+          const reader = await launchWithProbe(dirs, `return localStorage.getItem('persistence-probe');`);
           assert.equal(reader.result, value, `round ${round}`);
           reader.child.kill('SIGTERM');
           await reader.exited;

@@ -16,7 +16,7 @@ test('the host and its engine processes may not dump core', async () => {
   const dirs = createDataDirs();
   try {
     // Once the page has started, its web process and the network process are running.
-    const app = await launchWithProbe(dirs, `'started'`);
+    const app = await launchWithProbe(dirs, `return 'started';`);
     const processes = [app.child.pid, ...descendantsOf(app.child.pid)];
     const programs = processes.map((pid) => commandLineOf(pid)[0] ?? '');
     assert.ok(programs.some((program) => program.endsWith('WebKitWebProcess')), programs.join('\n'));

@@ -36,7 +36,7 @@ describe('quit, then start again at once', () => {
   test(`shows a window, ${rounds} times in a row, and keeps what was stored`, async () => {
     for (let round = 1; round <= rounds; round++) {
       const value = `round ${round}`;
-      const ending = await launchWithProbe(dirs, `localStorage.setItem('restart-probe', ${JSON.stringify(value)}); 'stored'`);
+      const ending = await launchWithProbe(dirs, `localStorage.setItem('restart-probe', ${JSON.stringify(value)}); return 'stored';`);
       await x11.pressKeys(ending.windowId, 'ctrl+q');
       // Started the moment the quit has been pressed, as a click on the launcher would be.
       const next = spawn(requireBinary(), [], { env: environmentFor(dirs), stdio: ['ignore', 'ignore', 'pipe'] });
@@ -57,7 +57,7 @@ describe('quit, then start again at once', () => {
         if (isRunning(next.pid)) next.kill('SIGKILL');
       }
     }
-    const reader = await launchWithProbe(dirs, `localStorage.getItem('restart-probe')`);
+    const reader = await launchWithProbe(dirs, `return localStorage.getItem('restart-probe');`);
     assert.equal(reader.result, `round ${rounds}`);
     reader.child.kill('SIGTERM');
     assertEndedCleanly(await reader.exited);

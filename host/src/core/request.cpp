@@ -6,6 +6,7 @@
 #include "core/identity.hpp"
 #include "core/private_origin.hpp"
 #include "core/media_type.hpp"
+#include "core/page_policy.hpp"
 #include "core/request_text.hpp"
 
 namespace quillbox::core {
@@ -31,6 +32,9 @@ ServedResponse response_with(int status, std::string content_type, std::vector<s
   response.content_type = content_type;
   response.headers = {{"Content-Type", std::move(content_type)},
                       {"Access-Control-Allow-Origin", std::string(identity::page_origin)}};
+  if (is_document_media_type(response.content_type)) {
+    response.headers.emplace_back("Content-Security-Policy", std::string(page_content_policy));
+  }
   response.body = std::move(body);
   return response;
 }

@@ -22,3 +22,9 @@ export async function copyFromAnotherProgram(text) {
   child.stdin.end(text);
   return child;
 }
+
+// The X primary selection's text (what a middle click pastes), or null when nobody owns it.
+export async function readPrimary() {
+  const result = await runToEnd('xclip', ['-selection', 'primary', '-o']);
+  return result.code === 0 ? result.stdout : null;
+}

@@ -46,13 +46,15 @@ export function assertEndedCleanly({ code, signal, stderr }, context = '') {
 // data can only be tested this way: WebKit keeps a driven page's storage in memory.
 // The engine may report the load finished before the page's start-up handlers have run, so the
 // script waits for the page's start-up mark first.
-export async function launchWithProbe(dirs, script) {
+// `body` is the body of a function whose return value is the result. It is part of the probe's own
+// text: the page's content security policy refuses eval, so a script cannot be handed over as a
+// string.
+export async function launchWithProbe(dirs, body) {
   const started = `new Promise((resolve) => {
     const look = () => (performance.getEntriesByName('quillbox:interactive').length > 0 ? resolve() : setTimeout(look, 10));
     look();
   })`;
-  // The script may be statements; its value is that of the last one, as with the plain probe.
-  const app = await launchDirectly(dirs, [`--probe-await-script=${started}.then(() => (0, eval)(${JSON.stringify(script)}))`]);
+  const app = await launchDirectly(dirs, [`--probe-await-script=${started}.then(() => {\n${body}\n})`]);
   try {
     // A start on a busy machine (engine processes of the run before still closing) may take a while.
     const line = await waitFor(() => app.output().split('\n').find((text) => text.startsWith('probe-')), {

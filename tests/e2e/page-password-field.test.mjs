@@ -1,0 +1,116 @@
+// The entry form's password field is masked until the user reveals it with the control beside it;
+// a masked password selected with real input never reaches the X primary selection, and opening
+// an edit or closing the form masks it again.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { setTimeout as delay } from 'node:timers/promises';
+import { isDeepStrictEqual } from 'node:util';
+
+import { click, isShown, runScript, typeText } from './support/app.mjs';
+import { readPrimary } from './support/clipboard.mjs';
+import { countHandledKeys, pressHandled } from './support/keys.mjs';
+import { runToEnd } from './support/processes.mjs';
+import { waitFor } from './support/wait.mjs';
+import { appForSuite, buildScramblingKey, scramble, startWith, waitForCards } from './page-helpers.mjs';
+
+const key = buildScramblingKey();
+
+const field = (app) =>
+  runScript(
+    app,
+    `const control = document.getElementById('btnRevealPass');
+     return { type: fPass.type, name: control.getAttribute('aria-label'), icon: control.querySelector('svg')?.getAttribute('data-lucide') };`,
+  );
+
+const masked = { type: 'password', name: 'パスワードを表示', icon: 'eye' };
+const revealed = { type: 'text', name: 'パスワードを隠す', icon: 'eye-off' };
+
+async function waitForField(app, expected, message) {
+  await waitFor(async () => isDeepStrictEqual(await field(app), expected), { message });
+}
+
+// Waits until the page has the whole of the field's text selected.
+async function waitForWholeSelection(app, id) {
+  await waitFor(
+    () => runScript(app, `const input = document.getElementById('${id}'); return input.value.length > 0 && input.selectionStart === 0 && input.selectionEnd === input.value.length`),
+    { message: `the whole of ${id} selected` },
+  );
+}
+
+// Proving that the password does not reach the primary selection: it is read several times over a
+// short settle period (about a second), long enough for the engine to have published a selection.
+async function assertNeverPrimary(password, what) {
+  for (let look = 0; look < 10; look++) {
+    assert.notEqual(await readPrimary(), password, what);
+    await delay(100);
+  }
+}
+
+async function openForm(app, opener) {
+  await click(app, opener);
+  await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+}
+
+async function closeForm(app) {
+  await click(app, '#modal button[data-action="closeModal"]');
+  await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the entry form to close' });
+}
+
+describe('the entry form\'s password field', () => {
+  const app = appForSuite();
+
+  test('a generated password stays masked, out of the primary selection, until revealed with one click', async () => {
+    await startWith(app, []);
+    await openForm(app, 'header button[data-action="startNewEntry"]');
+    await click(app, '#btnGenerate');
+    const password = await waitFor(() => runScript(app, 'return fPass.value'), { message: 'a generated password' });
+    await waitForField(app, masked, 'the new entry masked');
+
+    // Text selected in another field does reach the primary selection: the check below can fail.
+    await countHandledKeys(app);
+    await click(app, '#fService');
+    await typeText(app, 'mail');
+    await waitFor(() => runScript(app, "return fService.value === 'mail'"), { message: 'the service name typed' });
+    await pressHandled(app, 'ctrl+a');
+    await waitForWholeSelection(app, 'fService');
+    await waitFor(async () => (await readPrimary()) === 'mail', { message: 'the service name in the primary selection' });
+
+    await click(app, '#fPass');
+    await pressHandled(app, 'ctrl+a');
+    await waitForWholeSelection(app, 'fPass');
+    await assertNeverPrimary(password, 'after Ctrl+A');
+    await click(app, '#fPass');
+    const triple = await runToEnd('xdotool', ['click', '--repeat', '3', '--delay', '60', '1']);
+    assert.equal(triple.code, 0, triple.stderr);
+    await waitForWholeSelection(app, 'fPass');
+    await assertNeverPrimary(password, 'after a triple click');
+
+    await click(app, '#btnRevealPass');
+    await waitForField(app, revealed, 'the password revealed');
+    assert.equal(await runScript(app, 'return fPass.value'), password);
+    await closeForm(app);
+    await openForm(app, 'header button[data-action="startNewEntry"]');
+    await waitForField(app, masked, 'masked again after the form closed');
+  });
+
+  test('the reveal control is reached by Tab from the field and works from the keyboard; an edit opens masked', async () => {
+    await startWith(app, [{ service: 'Bank', id: 'me', pass: scramble('bank-secret', key), memo: '' }]);
+    await waitForCards(app, 1);
+    await openForm(app, '#card-0 .icon-edit');
+    await waitForField(app, masked, 'the edit masked');
+    assert.equal(await runScript(app, 'return fPass.value'), 'bank-secret');
+
+    await countHandledKeys(app);
+    await click(app, '#fPass');
+    await pressHandled(app, 'Tab');
+    assert.equal(await runScript(app, 'return document.activeElement.id'), 'btnRevealPass');
+    await pressHandled(app, 'space');
+    await waitForField(app, revealed, 'revealed by the keyboard');
+
+    // Esc closes the form; the same edit opens masked again.
+    await pressHandled(app, 'Escape');
+    await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the entry form to close' });
+    await openForm(app, '#card-0 .icon-edit');
+    await waitForField(app, masked, 'the edit masked again');
+  });
+});
