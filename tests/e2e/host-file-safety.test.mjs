@@ -317,9 +317,13 @@ describe('quitting', () => {
       mkdirSync(folder, { recursive: true });
       const file = join(folder, 'large.json');
       const size = 24 * 1024 * 1024;
-      // The first sign of the write on disk is the moment to end the application.
+      // The first sign of the write on disk, a new entry (its temporary file), is the moment to end
+      // the application; start-up making the folder itself private is reported under the folder's
+      // own name.
       let writeStarted = false;
-      const watcher = watch(folder, () => (writeStarted = true));
+      const watcher = watch(folder, (event, name) => {
+        if (name !== 'out') writeStarted = true;
+      });
       try {
         // The probe answers at once; the page encodes and sends the large text after that.
         const writer = await launchWithProbe(
