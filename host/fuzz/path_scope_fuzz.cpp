@@ -1,9 +1,10 @@
 // The file service's path check on any path the page could send, with the shipped permission set
 // and real folders: data and Documents folders with files, hidden names, a lower-case twin, links
-// that stay inside, links that lead out, a loop and a dangling link, and two files picked in a
-// dialog. Whatever the check lets through must really lie where the permission set allows: in the
-// data folder (not in the web engine's folder, no hidden name), directly in Documents (for the
-// operations that may go there), or at a picked file.
+// that stay inside, links that lead out, a loop and a dangling link, a file picked to open and one
+// picked to save to. Whatever the check lets through must really lie where the permission set
+// allows: in the data folder (not in the web engine's folder, no hidden name), directly in
+// Documents (for the operations that may go there), or at a file picked for what the operation
+// does (read an opened one, write a saved-to one, create a folder at neither).
 //
 // Input: the path; a leading "$ROOT" stands for the temp folder that holds everything.
 
@@ -47,7 +48,8 @@ struct Fixture {
   core::GrantedPaths granted;
   Names data_names;
   Names document_names;
-  std::vector<Names> granted_names;
+  Names opened_names;
+  Names saved_names;
 
   Fixture() {
     char pattern[] = "/tmp/quillbox-path-scope-fuzz-XXXXXX";
@@ -74,10 +76,12 @@ struct Fixture {
     permissions = fuzz::shipped_permissions();
     // The Documents folder as a link, as some desktops set it up.
     directories = {data.string(), (root / "linked-docs").string()};
-    for (const fs::path& picked : {root / "outside/granted.csv", root / "outside/chosen/new.csv"}) {
-      granted.grant_file(picked.string());
-      granted_names.push_back(names_of(picked.string()));
-    }
+    const fs::path opened = root / "outside/granted.csv";
+    const fs::path saved = root / "outside/chosen/new.csv";
+    granted.grant_file(opened.string(), core::GrantedUse::reading);
+    granted.grant_file(saved.string(), core::GrantedUse::writing);
+    opened_names = names_of(opened.string());
+    saved_names = names_of(saved.string());
     data_names = names_of(data.string());
     document_names = names_of(documents.string());
   }
@@ -85,7 +89,7 @@ struct Fixture {
   ~Fixture() { fs::remove_all(root); }
 
   // Where the permission set lets the operation reach, judged on a link-free path.
-  bool permits(const Names& real, bool documents_too) const {
+  bool permits(const Names& real, bool documents_too, core::FileAccess access) const {
     const auto hidden = [](const std::string& name) { return name.starts_with('.'); };
     if (begins_with(real, data_names)) {
       const Names below(real.begin() + static_cast<long>(data_names.size()), real.end());
@@ -94,7 +98,8 @@ struct Fixture {
     if (documents_too && real.size() == document_names.size() + 1 && begins_with(real, document_names)) {
       return !hidden(real.back());
     }
-    return std::find(granted_names.begin(), granted_names.end(), real) != granted_names.end();
+    return (access == core::FileAccess::read && real == opened_names) ||
+           (access == core::FileAccess::write && real == saved_names);
   }
 };
 
@@ -106,18 +111,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (path.starts_with("$ROOT")) path.replace(0, 5, fixture.root.string());
 
   const core::CallSite main_window{.window_label = "main", .webview_label = "main", .origin = core::CallOrigin::local};
-  for (const auto& [operation, documents_too] : {std::pair{"fs:write_text_file", true}, std::pair{"fs:mkdir", false}}) {
+  struct Operation {
+    const char* name;
+    core::FileAccess access;
+    bool documents_too;
+  };
+  for (const auto& [operation, access, documents_too] :
+       {Operation{"fs:write_text_file", core::FileAccess::write, true},
+        Operation{"fs:read_text_file", core::FileAccess::read, true},
+        Operation{"fs:mkdir", core::FileAccess::create_folder, false}}) {
     const auto grant = core::decide_access(fixture.permissions, operation, main_window);
     fuzz::require(grant.has_value(), "the shipped set permits the file operations");
-    const auto checked =
-        core::check_path(path, core::file_operation_scope(fixture.permissions, *grant), fixture.directories, fixture.granted);
+    const auto checked = core::check_path(path, access, core::file_operation_scope(fixture.permissions, *grant),
+                                          fixture.directories, fixture.granted);
     if (!checked) continue;
 
     fuzz::require(path.starts_with('/') && path.find('\0') == std::string::npos, "only absolute paths pass");
     const Names given = names_of(path);
     fuzz::require(std::ranges::find(given, "..") == given.end(), "no path with \"..\" passes");
     const Names real = names_of(checked->real_path);
-    fuzz::require(fixture.permits(real, documents_too), "a path that passes lies where the permission set allows");
+    fuzz::require(fixture.permits(real, documents_too, access),
+                  "a path that passes lies where the permission set allows");
     // What was judged is where the path really leads, when it leads to something.
     std::error_code error;
     const fs::path target = fs::canonical(path, error);

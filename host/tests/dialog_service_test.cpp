@@ -55,9 +55,9 @@ class DialogServiceTest : public ::testing::Test {
     return catcher;
   }
 
-  // Whether the file service's path check would let `path` through on the grants alone.
-  bool granted(const std::string& path) const {
-    return core::check_path(path, core::PathScope{}, core::DirectoryVariables{}, m_granted).has_value();
+  // Whether the file service's path check would let `path` through for `access` on the grants alone.
+  bool granted(const std::string& path, core::FileAccess access) const {
+    return core::check_path(path, access, core::PathScope{}, core::DirectoryVariables{}, m_granted).has_value();
   }
 
   TempFolder m_root;
@@ -66,7 +66,7 @@ class DialogServiceTest : public ::testing::Test {
   core::ServiceEntry m_service = make_dialog_service(m_dialogs, m_granted, "");
 };
 
-TEST_F(DialogServiceTest, AnOpenedFileIsGrantedBeforeTheCallResolves) {
+TEST_F(DialogServiceTest, AnOpenedFileIsGrantedForReadingBeforeTheCallResolves) {
   const std::string chosen = m_root.write("elsewhere/accounts.csv", "a,b\n");
   ReplyCatcher catcher = start("open", {{"multiple", false}, {"filters", csv_filters}});
   ASSERT_EQ(m_dialogs.opened.size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(DialogServiceTest, AnOpenedFileIsGrantedBeforeTheCallResolves) {
   ASSERT_EQ(request.filters.size(), 1u);
   EXPECT_EQ(request.filters[0].name, "CSV");
   EXPECT_EQ(request.filters[0].extensions, std::vector<std::string>{"csv"});
-  EXPECT_FALSE(granted(chosen));
+  EXPECT_FALSE(granted(chosen, core::FileAccess::read));
 
   bool granted_when_settled = false;
   m_dialogs.open_answer({chosen});
@@ -85,10 +85,14 @@ TEST_F(DialogServiceTest, AnOpenedFileIsGrantedBeforeTheCallResolves) {
   // Check the grant at the moment the page would learn the answer.
   while (!catcher.settled()) {
     g_main_context_iteration(nullptr, TRUE);
-    if (catcher.settled()) granted_when_settled = granted(chosen);
+    if (catcher.settled()) granted_when_settled = granted(chosen, core::FileAccess::read);
   }
   EXPECT_EQ(catcher.wait(), json(chosen));
   EXPECT_TRUE(granted_when_settled);
+  // Picked to be read, so it may be read and tested, never replaced.
+  EXPECT_TRUE(granted(chosen, core::FileAccess::look));
+  EXPECT_FALSE(granted(chosen, core::FileAccess::write));
+  EXPECT_FALSE(granted(chosen, core::FileAccess::create_folder));
 }
 
 TEST_F(DialogServiceTest, CancellingEitherDialogResolvesWithNullAndGrantsNothing) {
@@ -99,10 +103,10 @@ TEST_F(DialogServiceTest, CancellingEitherDialogResolvesWithNullAndGrantsNothing
   ReplyCatcher saved = start("save", {{"filters", csv_filters}, {"defaultPath", "accounts.csv"}});
   m_dialogs.save_answer(std::nullopt);
   EXPECT_EQ(saved.wait(), json(nullptr));
-  EXPECT_TRUE(m_granted.patterns().empty());
+  EXPECT_TRUE(m_granted.patterns(core::FileAccess::look).empty());
 }
 
-TEST_F(DialogServiceTest, SaveProposesTheDefaultPathAndGrantsTheNewFile) {
+TEST_F(DialogServiceTest, SaveProposesTheDefaultPathAndGrantsTheNewFileForWriting) {
   const std::string folder = m_root.make_folder("exports");
   struct Case {
     std::string default_path;
@@ -128,8 +132,12 @@ TEST_F(DialogServiceTest, SaveProposesTheDefaultPathAndGrantsTheNewFile) {
   ReplyCatcher catcher = start("save", {{"defaultPath", "accounts.csv"}});
   m_dialogs.save_answer(new_file);
   EXPECT_EQ(catcher.wait(), json(new_file));
-  EXPECT_TRUE(granted(new_file));
-  EXPECT_FALSE(granted(folder + "/other.csv"));
+  EXPECT_TRUE(granted(new_file, core::FileAccess::write));
+  EXPECT_TRUE(granted(new_file, core::FileAccess::look));
+  EXPECT_FALSE(granted(folder + "/other.csv", core::FileAccess::write));
+  // Picked to be written, so a file already there is not handed to the page to read.
+  EXPECT_FALSE(granted(new_file, core::FileAccess::read));
+  EXPECT_FALSE(granted(new_file, core::FileAccess::create_folder));
 }
 
 TEST_F(DialogServiceTest, MessageBoxIsTitledWithTheProductNameAndSettlesWhenClosed) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -141,22 +142,68 @@ TEST(FsOperationsTest, TextReadsStopAtTheSizeLimit) {
   }
 }
 
-TEST(FsOperationsTest, NewFilesAndFoldersArePrivateAndReplacedFilesKeepTheirMode) {
+TEST(FsOperationsTest, WrittenFilesAndNewFoldersArePrivateWhateverWasThereBefore) {
   const TempFolder root;
+  // A file left by an older version, shared or with special bits, or one the creation mask
+  // would leave open: each comes out readable and writable by its owner alone.
+  struct Case {
+    const char* name;
+    std::optional<mode_t> existing;  // none: the file is new
+    mode_t mask;
+  };
+  for (const Case& c : {Case{"new.json", std::nullopt, 022}, Case{"new-masked.json", std::nullopt, 0277},
+                        Case{"shared.json", 0644, 022}, Case{"group.csv", 0640, 022},
+                        Case{"special.json", 06777, 022}, Case{"sticky.json", 01600, 077},
+                        Case{"locked.json", 0400, 022}}) {
+    const std::string file = root / c.name;
+    if (c.existing) {
+      root.write(c.name, "old");
+      ASSERT_EQ(::chmod(file.c_str(), *c.existing), 0) << c.name;
+      ASSERT_EQ(mode_of(file), *c.existing) << c.name;
+    }
+    const mode_t previous_mask = ::umask(c.mask);
+    const auto written = write_file_bytes(file, bytes_of("new"));
+    ::umask(previous_mask);
+    ASSERT_TRUE(written.has_value()) << c.name << ": " << written.error();
+    EXPECT_EQ(mode_of(file), 0600u) << c.name;
+    EXPECT_EQ(testing::read_all(file), "new") << c.name;
+  }
+
   const mode_t previous_mask = ::umask(022);
-  const std::string created = root / "passwords.json";
-  ASSERT_TRUE(write_file_bytes(created, bytes_of("[]")).has_value());
   const std::string folder = root / "com.tarnwick.quillbox";
   ASSERT_TRUE(make_directory(folder).has_value());
   ::umask(previous_mask);
-  EXPECT_EQ(mode_of(created), 0600u);
   EXPECT_EQ(mode_of(folder), 0700u);
+}
 
-  const std::string shared = root.write("shared.csv", "old");
-  ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
-  ASSERT_TRUE(write_file_bytes(shared, bytes_of("new")).has_value());
-  EXPECT_EQ(mode_of(shared), 0640u);
-  EXPECT_EQ(testing::read_all(shared), "new");
+TEST(FsOperationsTest, AWriteOrFolderCreationNeverGoesThroughAFinalLink) {
+  const TempFolder root;
+  const std::string docs = root.make_folder("Documents");
+  const std::string other = root.write("Documents/other.json", "the user's own file");
+  root.link("Documents/b.json", other);
+  struct Case {
+    const char* link;
+    std::string target;
+  };
+  for (const Case& c : {Case{"Documents/passwords.json", other}, Case{"Documents/relative.json", "other.json"},
+                        Case{"Documents/chain.json", docs + "/b.json"},
+                        Case{"Documents/dangling.json", docs + "/created.json"}}) {
+    const std::string link = root.link(c.link, c.target);
+    const auto written = write_file_bytes(link, bytes_of("[]"));
+    ASSERT_FALSE(written.has_value()) << c.link;
+    EXPECT_EQ(written.error(), "failed to open file at path: " + link +
+                                   " with error: the path is a symbolic link, which is never written through");
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.link;
+    const auto made = make_directory(link);
+    ASSERT_FALSE(made.has_value()) << c.link;
+    EXPECT_EQ(made.error(), "failed to create directory at path: " + link + " with error: File exists (os error 17)");
+  }
+  EXPECT_EQ(testing::read_all(other), "the user's own file");
+  EXPECT_FALSE(std::filesystem::exists(docs + "/created.json"));
+  // A linked folder on the way is not a final link: the file in it is written as usual.
+  root.link("linked-docs", docs);
+  ASSERT_TRUE(write_file_bytes(root / "linked-docs/new.json", bytes_of("[]")).has_value());
+  EXPECT_EQ(testing::read_all(docs + "/new.json"), "[]");
 }
 
 TEST(FsOperationsTest, AReaderNeverSeesAMixOfTwoWrites) {

@@ -1,5 +1,12 @@
 #include "services/fs_service.hpp"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ios>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "core/base64.hpp"
@@ -78,11 +85,87 @@ TEST_F(FsServiceTest, PathsOutsideTheCallsScopeAreForbiddenBeforeAnythingHappens
   EXPECT_FALSE(std::filesystem::exists(m_documents + "/passwords.json"));
 }
 
-TEST_F(FsServiceTest, AGrantedFileIsReachableOutsideTheScopes) {
-  const std::string chosen = m_root.write("exports/accounts.csv", "service,id\n");
-  EXPECT_FALSE(call("read_text_file", {{"path", chosen}}).has_value());
-  m_granted.grant_file(chosen);
-  EXPECT_EQ(call("read_text_file", {{"path", chosen}}), json(base64_of("service,id\n")));
+TEST_F(FsServiceTest, AGrantedFileAllowsWhatItsDialogWasForAndNoMore) {
+  const std::string opened = m_root.write("imports/accounts.csv", "service,id\n");
+  const std::string saved = m_root.write("exports/accounts.csv", "service,id\n");
+  const std::string saved_new = m_root / "exports/new.csv";
+  EXPECT_FALSE(call("read_text_file", {{"path", opened}}).has_value());
+  m_granted.grant_file(opened, core::GrantedUse::reading);
+  m_granted.grant_file(saved, core::GrantedUse::writing);
+  m_granted.grant_file(saved_new, core::GrantedUse::writing);
+  struct Case {
+    std::string operation;
+    std::string path;
+    std::expected<json, std::string> outcome;
+  };
+  const auto forbidden = [](const std::string& path) { return std::unexpected("forbidden path: " + path); };
+  const Case cases[] = {
+      {"read_text_file", opened, json(base64_of("service,id\n"))},
+      {"exists", opened, json(true)},
+      {"write_text_file", opened, forbidden(opened)},
+      {"mkdir", opened, forbidden(opened)},
+      {"write_text_file", saved, json(nullptr)},
+      {"exists", saved, json(true)},
+      {"read_text_file", saved, forbidden(saved)},
+      {"exists", saved_new, json(false)},
+      {"read_text_file", saved_new, forbidden(saved_new)},
+      {"mkdir", saved_new, forbidden(saved_new)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(call(c.operation, {{"path", c.path}, {"data", base64_of("planted")}}), c.outcome)
+        << c.operation << " " << c.path;
+  }
+  EXPECT_EQ(testing::read_all(opened), "service,id\n");
+  EXPECT_EQ(testing::read_all(saved), "planted");
+  EXPECT_FALSE(std::filesystem::exists(saved_new));
+}
+
+TEST_F(FsServiceTest, TheMirrorAndTheSettingsArePrivateAfterASaveOverAnOlderFile) {
+  const std::string files[] = {m_documents + "/passwords.json", m_data + "/config.json"};
+  for (const std::string& file : files) {
+    for (const mode_t left_before : {0644u, 06777u}) {
+      std::ofstream(file) << "old";
+      ASSERT_EQ(::chmod(file.c_str(), left_before), 0);
+      ASSERT_EQ(call("write_text_file", {{"path", file}, {"data", base64_of("[]")}}), json(nullptr)) << file;
+      struct stat status {};
+      ASSERT_EQ(::stat(file.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, 0600u) << file << " over " << std::oct << left_before;
+      EXPECT_EQ(testing::read_all(file), "[]");
+    }
+  }
+}
+
+TEST_F(FsServiceTest, AMirrorThatIsALinkIsNotWrittenThrough) {
+  const std::string other = m_root.write("home/Documents/other.json", "the user's own notes");
+  const std::string mirror = m_documents + "/passwords.json";
+  std::filesystem::create_symlink(other, mirror);
+  EXPECT_EQ(call("write_text_file", {{"path", mirror}, {"data", base64_of("[]")}}),
+            std::unexpected("failed to open file at path: " + mirror +
+                            " with error: the path is a symbolic link, which is never written through"));
+  EXPECT_EQ(testing::read_all(other), "the user's own notes");
+  EXPECT_TRUE(std::filesystem::is_symlink(mirror));
+}
+
+TEST_F(FsServiceTest, WritesToOneFileUnderAnySpellingKeepTheLastOneAskedFor) {
+  const std::string file = m_root.write("data/com.tarnwick.quillbox/a/x.json", "");
+  std::filesystem::create_directory_symlink(m_data + "/a", m_data + "/linked");
+  const std::string others[] = {m_data + "/a/./x.json", m_data + "//a//x.json", m_data + "/linked/x.json"};
+  // Each first write is far larger than the one after it, so a later write that ran beside an
+  // earlier one would finish first and then be overwritten by it.
+  const std::string large(2 * 1024 * 1024, 'L');
+  for (const std::string& other : others) {
+    for (const auto& [first, second] : {std::pair{file, other}, std::pair{other, file}}) {
+      ReplyCatcher earlier;
+      ReplyCatcher later;
+      core::OperationCall large_write{{{"path", first}, {"data", base64_of(large)}}, {{"$APPDATA/**"}, {}}};
+      core::OperationCall small_write{{{"path", second}, {"data", base64_of("last")}}, {{"$APPDATA/**"}, {}}};
+      m_service.operations.at("write_text_file")(large_write, earlier.reply());
+      m_service.operations.at("write_text_file")(small_write, later.reply());
+      ASSERT_EQ(earlier.wait(), json(nullptr));
+      ASSERT_EQ(later.wait(), json(nullptr));
+      EXPECT_EQ(testing::read_all(file), "last") << first << " then " << second;
+    }
+  }
 }
 
 TEST_F(FsServiceTest, ArgumentsOfTheWrongShapeAreRefused) {

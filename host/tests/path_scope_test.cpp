@@ -37,6 +37,14 @@ void replace_all(std::string& text, std::string_view token, const std::string& v
   }
 }
 
+// What each file operation does with its path, as the file service tells the check.
+FileAccess access_of(std::string_view operation) {
+  if (operation == "fs:read_text_file") return FileAccess::read;
+  if (operation == "fs:write_text_file") return FileAccess::write;
+  if (operation == "fs:mkdir") return FileAccess::create_folder;
+  return FileAccess::look;
+}
+
 // Checks paths the way the file service does: the default permission set decides the scope.
 class PathCheck {
  public:
@@ -50,7 +58,7 @@ class PathCheck {
                                          const DirectoryVariables& directories) const {
     const auto grant = decide_access(m_set, operation, CallSite{"main", "main", CallOrigin::local});
     if (!grant) return std::unexpected(grant.error());
-    const auto checked = check_path(path, file_operation_scope(m_set, *grant), directories, granted);
+    const auto checked = check_path(path, access_of(operation), file_operation_scope(m_set, *grant), directories, granted);
     if (!checked) return std::unexpected(checked.error());
     return {};
   }
@@ -280,7 +288,7 @@ TEST(PathScopeTest, TheEnginesOwnFilesAreOutOfReach) {
                  data + "/config.json", "the page's own settings");
 }
 
-TEST(PathScopeTest, GrantedFilesAreReachableOutsideEveryScope) {
+TEST(PathScopeTest, GrantedFilesAreReachableOutsideEveryScopeForWhatTheirDialogWasFor) {
   const TempFolder root;
   const std::string chosen = root.write("outside/import.csv", "a,b");
   const std::string unchosen = root.write("outside/other.csv", "a,b");
@@ -289,16 +297,23 @@ TEST(PathScopeTest, GrantedFilesAreReachableOutsideEveryScope) {
   const DirectoryVariables directories{root / "data", root / "docs"};
 
   expect_outcome(check.check("fs:read_text_file", chosen, directories), Outcome::forbidden, chosen, "before the pick");
-  check.granted.grant_file(chosen);
-  check.granted.grant_file(save_target);
+  check.granted.grant_file(chosen, GrantedUse::reading);
+  check.granted.grant_file(save_target, GrantedUse::writing);
   expect_outcome(check.check("fs:read_text_file", chosen, directories), Outcome::allowed, chosen, "picked");
-  expect_outcome(check.check("fs:write_text_file", chosen, directories), Outcome::allowed, chosen, "any file operation");
+  expect_outcome(check.check("fs:exists", chosen, directories), Outcome::allowed, chosen, "picked, tested");
+  expect_outcome(check.check("fs:write_text_file", chosen, directories), Outcome::forbidden, chosen,
+                 "picked to open, written");
+  expect_outcome(check.check("fs:mkdir", chosen, directories), Outcome::forbidden, chosen, "picked, as a folder");
   expect_outcome(check.check("fs:read_text_file", unchosen, directories), Outcome::forbidden, unchosen, "neighbour");
+  expect_outcome(check.check("fs:exists", save_target, directories), Outcome::allowed, save_target,
+                 "save target, tested");
   expect_outcome(check.check("fs:write_text_file", save_target, directories), Outcome::allowed, save_target,
                  "save target before it exists");
   std::filesystem::copy_file(chosen, save_target);
   expect_outcome(check.check("fs:write_text_file", save_target, directories), Outcome::allowed, save_target,
                  "save target once written");
+  expect_outcome(check.check("fs:read_text_file", save_target, directories), Outcome::forbidden, save_target,
+                 "picked to save to, read");
   expect_outcome(check.check("fs:write_text_file", save_target + "x", directories), Outcome::forbidden,
                  save_target + "x", "a longer name");
 }
@@ -310,7 +325,7 @@ TEST(PathScopeTest, GrantsThroughALinkedFolderAreRecognisedEitherWay) {
   PathCheck check;
   const DirectoryVariables directories{root / "data", root / "docs"};
   // Picked through the link, before the file exists: later checks see the real path once it does.
-  check.granted.grant_file(linked + "/picked.csv");
+  check.granted.grant_file(linked + "/picked.csv", GrantedUse::writing);
   expect_outcome(check.check("fs:write_text_file", real + "/picked.csv", directories), Outcome::allowed,
                  real + "/picked.csv", "real path, missing");
   root.write("real/picked.csv", "x");
@@ -325,7 +340,7 @@ TEST(PathScopeTest, GrantedNamesAreLiteral) {
   const std::string odd = root.write("outside/a*[1]?.csv", "x");
   const std::string lookalike = root.write("outside/abc1d.csv", "x");
   PathCheck check;
-  check.granted.grant_file(odd);
+  check.granted.grant_file(odd, GrantedUse::reading);
   const DirectoryVariables directories{root / "data", root / "docs"};
   expect_outcome(check.check("fs:read_text_file", odd, directories), Outcome::allowed, odd, "the picked name");
   expect_outcome(check.check("fs:read_text_file", lookalike, directories), Outcome::forbidden, lookalike,
@@ -339,8 +354,8 @@ TEST(PathScopeTest, GrantedFoldersWithAndWithoutEverythingBelow) {
   const std::string shallow_file = root.write("shallow/a.csv", "x");
   const std::string deep_file = root.write("deep/sub/a.csv", "x");
   PathCheck check;
-  check.granted.grant_folder(shallow + "/", false);
-  check.granted.grant_folder(deep, true);
+  check.granted.grant_folder(shallow + "/", false, GrantedUse::reading);
+  check.granted.grant_folder(deep, true, GrantedUse::reading);
   const DirectoryVariables directories;
   expect_outcome(check.check("fs:exists", shallow, directories), Outcome::allowed, shallow, "shallow folder");
   expect_outcome(check.check("fs:exists", shallow_file, directories), Outcome::forbidden, shallow_file,
@@ -355,11 +370,11 @@ TEST(PathScopeTest, DeniedPatternsWinOverAllowedOnesAndGrants) {
   const std::string config = root.write("data/config.json", "{}");
   const std::string locked = root.write("data/locked/key.txt", "k");
   GrantedPaths granted;
-  granted.grant_file(locked);
+  granted.grant_file(locked, GrantedUse::reading);
   const PathScope scope{{"$APPDATA/**"}, {"$APPDATA/locked/*"}};
   const DirectoryVariables directories{data, std::nullopt};
-  EXPECT_TRUE(check_path(config, scope, directories, granted).has_value());
-  const auto denied = check_path(locked, scope, directories, granted);
+  EXPECT_TRUE(check_path(config, FileAccess::read, scope, directories, granted).has_value());
+  const auto denied = check_path(locked, FileAccess::read, scope, directories, granted);
   ASSERT_FALSE(denied.has_value());
   EXPECT_EQ(denied.error(), "forbidden path: " + locked);
 }
@@ -371,8 +386,8 @@ TEST(PathScopeTest, FolderNamesWithWildcardCharactersStayLiteral) {
   const std::string lookalike = root.write("weXXrd1/config.json", "{}");
   const PathScope scope{{"$APPDATA/**"}, {}};
   const DirectoryVariables directories{data, std::nullopt};
-  EXPECT_TRUE(check_path(inside, scope, directories, GrantedPaths{}).has_value());
-  EXPECT_FALSE(check_path(lookalike, scope, directories, GrantedPaths{}).has_value());
+  EXPECT_TRUE(check_path(inside, FileAccess::read, scope, directories, GrantedPaths{}).has_value());
+  EXPECT_FALSE(check_path(lookalike, FileAccess::read, scope, directories, GrantedPaths{}).has_value());
 }
 
 TEST(PathScopeTest, APathWithANulByteIsForbidden) {
@@ -381,7 +396,7 @@ TEST(PathScopeTest, APathWithANulByteIsForbidden) {
   const PathScope scope{{"$DOCUMENT/*"}, {}};
   // The system would stop at the NUL and touch the Documents folder itself.
   const std::string path = docs + std::string("/\0", 2);
-  const auto result = check_path(path, scope, {std::nullopt, docs}, GrantedPaths{});
+  const auto result = check_path(path, FileAccess::write, scope, {std::nullopt, docs}, GrantedPaths{});
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), "forbidden path: " + path);
 }
@@ -399,7 +414,7 @@ TEST(PathScopeTest, UnknownOrRelativeFoldersMatchNothing) {
                         Case{"/x/passwords.json", {"relative/data", "/x"}, true},
                         Case{"/relative/data/config.json", {"relative/data", std::nullopt}, false},
                         Case{"/config.json", {"", std::nullopt}, false}}) {
-    EXPECT_EQ(check_path(c.path, scope, c.directories, none).has_value(), c.allowed) << c.path;
+    EXPECT_EQ(check_path(c.path, FileAccess::look, scope, c.directories, none).has_value(), c.allowed) << c.path;
   }
 }
 
@@ -420,13 +435,14 @@ TEST(GrantedPathsTest, ConcurrentGrantsAreAllKept) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&granted, t] {
       for (int i = 0; i < 50; ++i) {
-        granted.grant_file("/nowhere/t" + std::to_string(t) + "/f" + std::to_string(i));
-        (void)granted.patterns();
+        granted.grant_file("/nowhere/t" + std::to_string(t) + "/f" + std::to_string(i),
+                           t % 2 ? GrantedUse::reading : GrantedUse::writing);
+        (void)granted.patterns(FileAccess::look);
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
-  const std::vector<std::string> patterns = granted.patterns();
+  const std::vector<std::string> patterns = granted.patterns(FileAccess::look);
   for (int t = 0; t < 8; ++t) {
     for (int i = 0; i < 50; ++i) {
       const std::string path = "/nowhere/t" + std::to_string(t) + "/f" + std::to_string(i);

@@ -95,7 +95,7 @@ bool is_valid_scope_pattern(std::string_view pattern) {
          begins_with_variable(pattern, document_dir_variable);
 }
 
-std::expected<ResolvedPath, std::string> check_path(std::string_view path, const PathScope& scope,
+std::expected<ResolvedPath, std::string> check_path(std::string_view path, FileAccess access, const PathScope& scope,
                                                     const DirectoryVariables& directories, const GrantedPaths& granted) {
   if (has_parent_component(path)) return std::unexpected(std::string(traversal_text));
   // The system would end the path at a NUL byte, so the checked path and the opened one would
@@ -109,7 +109,7 @@ std::expected<ResolvedPath, std::string> check_path(std::string_view path, const
   if (matches_any(expand_patterns(scope.deny, directories), real_path)) {
     return std::unexpected(forbidden_path_text(path));
   }
-  if (matches_any(expand_patterns(scope.allow, directories), real_path) || matches_any(granted.patterns(), real_path)) {
+  if (matches_any(expand_patterns(scope.allow, directories), real_path) || matches_any(granted.patterns(access), real_path)) {
     return std::move(*resolved);
   }
   return std::unexpected(forbidden_path_text(path));

@@ -35,13 +35,13 @@ bool is_valid_scope_pattern(std::string_view pattern);
 // system. Order: a ".." component rejects; a relative path, or one holding a NUL byte, is
 // forbidden; the path is then resolved by opening it (see resolved_path.hpp) and its real form,
 // links followed to their final target, is what the patterns judge: a denied pattern forbids, an
-// allowed pattern of the scope or of the granted paths passes, anything else is forbidden, and so
-// is a chain of links that cannot be followed. Names match case-sensitively, as on the file
-// systems this runs on. Each scope pattern is tried as written and with its fixed leading folders
-// in canonical form, so a linked Documents folder works both for files that exist and for files
-// not yet written. The answer is the resolved path: the operation must act through it, not by
+// allowed pattern of the scope or of the grants that allow `access` passes, anything else is
+// forbidden, and so is a chain of links that cannot be followed. Names match case-sensitively, as
+// on the file systems this runs on. Each scope pattern is tried as written and with its fixed
+// leading folders in canonical form, so a linked Documents folder works both for files that exist
+// and for files not yet written. The answer is the resolved path: the operation must act through it, not by
 // name. Reads the file system: call it off the main loop.
-std::expected<ResolvedPath, std::string> check_path(std::string_view path, const PathScope& scope,
+std::expected<ResolvedPath, std::string> check_path(std::string_view path, FileAccess access, const PathScope& scope,
                                                     const DirectoryVariables& directories, const GrantedPaths& granted);
 
 }  // namespace quillbox::core

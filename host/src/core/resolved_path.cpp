@@ -51,6 +51,7 @@ std::optional<std::string> link_target_at(const UniqueFd& folder, const std::str
 
 std::expected<ResolvedPath, ResolveRefusal> resolve_for_access(std::string_view absolute_path) {
   std::string current(absolute_path);
+  bool through_link = false;
   for (int hop = 0; hop <= max_link_hops; ++hop) {
     const std::vector<std::string_view> parts = path_components(current);
     const std::string name = parts.empty() ? "." : std::string(parts.back());
@@ -61,7 +62,7 @@ std::expected<ResolvedPath, ResolveRefusal> resolve_for_access(std::string_view 
       const UniqueFd whole = open_folder_for_lookups(current);
       if (!whole.valid()) {
         if (errno == ELOOP) return std::unexpected(ResolveRefusal::too_many_links);
-        return ResolvedPath{UniqueFd(), errno, name, canonical_form(current)};
+        return ResolvedPath{UniqueFd(), errno, name, canonical_form(current), through_link};
       }
       const auto real = real_place_of(whole);
       if (!real) return std::unexpected(ResolveRefusal::unknown_location);
@@ -74,7 +75,7 @@ std::expected<ResolvedPath, ResolveRefusal> resolve_for_access(std::string_view 
       const int error_number = errno;
       if (error_number == ELOOP) return std::unexpected(ResolveRefusal::too_many_links);
       // Nothing can be opened below a missing folder; the path is still judged by where it would lead.
-      return ResolvedPath{UniqueFd(), error_number, name, canonical_form(current)};
+      return ResolvedPath{UniqueFd(), error_number, name, canonical_form(current), through_link};
     }
     const auto real_folder = real_place_of(folder);
     if (!real_folder) return std::unexpected(ResolveRefusal::unknown_location);
@@ -82,12 +83,13 @@ std::expected<ResolvedPath, ResolveRefusal> resolve_for_access(std::string_view 
     struct stat status {};
     if (::fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(status.st_mode)) {
       std::string real = parts.empty() ? *real_folder : child_of(*real_folder, name);
-      return ResolvedPath{std::move(folder), 0, name, std::move(real)};
+      return ResolvedPath{std::move(folder), 0, name, std::move(real), through_link};
     }
     const auto target = link_target_at(folder, name);
     if (!target) return std::unexpected(ResolveRefusal::unreadable_link);
     // A relative target starts from the link's real folder; the next round opens what it names.
     current = target->starts_with('/') ? *target : child_of(*real_folder, *target);
+    through_link = true;
   }
   return std::unexpected(ResolveRefusal::too_many_links);
 }

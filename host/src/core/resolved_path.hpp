@@ -23,6 +23,9 @@ struct ResolvedPath {
   // The absolute path, free of links, of the final object: the real folder and the name. When the
   // folder is missing, the nearest existing ancestor in real form followed by the rest as given.
   std::string real_path;
+  // True when the path as given ended in a link that was followed to reach `name`: an operation
+  // that changes the file refuses it, so a planted link never redirects a write.
+  bool through_link = false;
 };
 
 enum class ResolveRefusal {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "shell/gobject_ptr.hpp"
 
@@ -35,6 +36,14 @@ void finish_job(GObject*, GAsyncResult*, gpointer job) {
 }  // namespace
 
 bool background_work_pending() { return jobs_in_flight > 0; }
+
+PendingWork::PendingWork() { ++jobs_in_flight; }
+
+PendingWork::PendingWork(PendingWork&& other) noexcept : m_counted(std::exchange(other.m_counted, false)) {}
+
+PendingWork::~PendingWork() {
+  if (m_counted) --jobs_in_flight;
+}
 
 void run_in_background(std::function<void()> work, std::function<void()> then) {
   ++jobs_in_flight;

@@ -56,12 +56,14 @@ bool is_existing_folder(const std::string& path) {
 }
 
 // Grants every chosen path on a worker thread (the canonical form reads the file system) and only
-// then settles the call, so a file operation started on the answer already sees the grant.
-void grant_then_reply(core::GrantedPaths& granted, std::vector<std::string> paths, nlohmann::json answer,
-                      core::Reply reply) {
+// then settles the call, so a file operation started on the answer already sees the grant. A file
+// chosen to open is granted for reading only and one chosen to save to for writing only, so a
+// pick never lets the page do what the dialog did not ask the user about.
+void grant_then_reply(core::GrantedPaths& granted, core::GrantedUse use, std::vector<std::string> paths,
+                      nlohmann::json answer, core::Reply reply) {
   reply_from_background(
-      [&granted, paths = std::move(paths), answer = std::move(answer)]() -> Result {
-        for (const std::string& path : paths) granted.grant_file(path);
+      [&granted, use, paths = std::move(paths), answer = std::move(answer)]() -> Result {
+        for (const std::string& path : paths) granted.grant_file(path, use);
         return answer;
       },
       std::move(reply));
@@ -96,7 +98,7 @@ void open(DialogPort& dialogs, core::GrantedPaths& granted, const nlohmann::json
                                                    std::vector<std::string> paths) mutable {
           if (paths.empty()) return reply(nlohmann::json(nullptr));
           nlohmann::json answer = multiple_files ? nlohmann::json(paths) : nlohmann::json(paths.front());
-          grant_then_reply(granted, std::move(paths), std::move(answer), std::move(reply));
+          grant_then_reply(granted, core::GrantedUse::reading, std::move(paths), std::move(answer), std::move(reply));
         });
       });
 }
@@ -123,7 +125,7 @@ void save(DialogPort& dialogs, core::GrantedPaths& granted, const nlohmann::json
         dialogs.choose_file_to_save(*request, [&granted, reply = std::move(reply)](std::optional<std::string> path) mutable {
           if (!path) return reply(nlohmann::json(nullptr));
           nlohmann::json answer(*path);
-          grant_then_reply(granted, {std::move(*path)}, std::move(answer), std::move(reply));
+          grant_then_reply(granted, core::GrantedUse::writing, {std::move(*path)}, std::move(answer), std::move(reply));
         });
       });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The dialog service (`hostBridge.dialog`): open and save dialogs, whose chosen paths are granted
-// to the file service before the call resolves, and the message box behind the page's `alert`.
+// to the file service before the call resolves (an opened file for reading, a file saved to for
+// writing), and the message box behind the page's `alert`.
 
 #include <string>
 

@@ -43,6 +43,7 @@ std::string create_directory_failure_text(const std::string& path, int error_num
   return "failed to create directory at path: " + path + " with error: " + os_error_reason(error_number);
 }
 constexpr const char* not_regular_reason = "not a regular file";
+constexpr const char* link_reason = "the path is a symbolic link, which is never written through";
 constexpr const char* too_large_reason = "the file is larger than 32 MiB";
 
 int open_at_retrying(const UniqueFd& folder, const char* name, int flags, mode_t mode = 0) {
@@ -91,10 +92,11 @@ std::string temporary_name() {
   return name;
 }
 
-// Writes the temporary file completely and durably; the caller renames it or removes it.
-std::expected<void, int> fill_temporary(const UniqueFd& file, std::span<const std::uint8_t> bytes, mode_t mode) {
+// Writes the temporary file completely and durably; the caller renames it or removes it. The mode
+// is set outright, since the creation mask may have taken bits from the owner too.
+std::expected<void, int> fill_temporary(const UniqueFd& file, std::span<const std::uint8_t> bytes) {
   if (auto written = write_all(file, bytes); !written) return written;
-  if (::fchmod(file.get(), mode) != 0) return std::unexpected(errno);
+  if (::fchmod(file.get(), new_file_mode) != 0) return std::unexpected(errno);
   if (::fsync(file.get()) != 0) return std::unexpected(errno);
   return {};
 }
@@ -144,13 +146,12 @@ std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const core
 
 std::expected<void, std::string> replace_file_bytes(const core::ResolvedPath& target, const std::string& path,
                                                     std::span<const std::uint8_t> bytes) {
+  if (target.through_link) return std::unexpected(open_failure_text(path, link_reason));
   if (!target.folder.valid()) return std::unexpected(open_failure_text(path, os_error_reason(target.folder_error)));
   struct stat existing {};
-  const bool replacing = status_at(target, existing);
-  if (replacing) {
+  if (status_at(target, existing)) {
     if (auto reason = not_a_file_reason(existing.st_mode)) return std::unexpected(open_failure_text(path, *reason));
   }
-  const mode_t mode = replacing ? (existing.st_mode & 07777) : new_file_mode;
 
   std::string temporary;
   UniqueFd file;
@@ -161,7 +162,7 @@ std::expected<void, std::string> replace_file_bytes(const core::ResolvedPath& ta
   }
   if (!file.valid()) return std::unexpected(open_failure_text(path, os_error_reason(errno)));
 
-  auto filled = fill_temporary(file, bytes, mode);
+  auto filled = fill_temporary(file, bytes);
   if (filled) {
     if (const int error_number = file.close(); error_number != 0 && error_number != EINTR) {
       filled = std::unexpected(error_number);
@@ -184,6 +185,7 @@ bool path_exists(const core::ResolvedPath& target) {
 }
 
 std::expected<void, std::string> make_directory(const core::ResolvedPath& target, const std::string& path) {
+  if (target.through_link) return std::unexpected(create_directory_failure_text(path, EEXIST));
   if (!target.folder.valid()) return std::unexpected(create_directory_failure_text(path, target.folder_error));
   if (::mkdirat(target.folder.get(), target.name.c_str(), new_folder_mode) != 0) {
     return std::unexpected(create_directory_failure_text(path, errno));

@@ -28,16 +28,18 @@ std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const core
 
 // Replaces the file whole, atomically: the bytes go to a new hidden file in the same folder,
 // reach the disk, and the new file then takes the old one's name, so a reader sees either the old
-// contents or the new, never a mix or a cut-short file. A replaced file keeps its permission
-// bits; a new one is readable and writable by its owner alone. Only a regular file is replaced.
+// contents or the new, never a mix or a cut-short file. What it writes holds credentials, so the
+// file is readable and writable by its owner alone whatever was there before: no permission bit of
+// a replaced file is carried over. Only a regular file is replaced, and never through a link: a
+// path that ends in one is refused and nothing is written.
 std::expected<void, std::string> replace_file_bytes(const core::ResolvedPath& target, const std::string& path,
                                                     std::span<const std::uint8_t> bytes);
 
 // True when the final object exists (a dangling link resolves to its missing target: false).
 bool path_exists(const core::ResolvedPath& target);
 
-// Exactly one folder, readable and enterable by its owner alone. An existing entry at the path or
-// a missing parent rejects.
+// Exactly one folder, readable and enterable by its owner alone. An existing entry at the path (a
+// link included, whatever it leads to) or a missing parent rejects.
 std::expected<void, std::string> make_directory(const core::ResolvedPath& target, const std::string& path);
 
 }  // namespace quillbox::services

@@ -1,7 +1,8 @@
 #pragma once
 // The file service (`hostBridge.fs`): existence test, folder creation, text read and text write,
-// each after the path check. The page encodes and decodes text itself; file contents cross the
-// bridge as Base64.
+// each after the path check; writes run one at a time in the order asked for. The page encodes and
+// decodes text itself; file contents cross the bridge as Base64. Its start-up makes the
+// application's own files private (private_files.hpp).
 
 #include "core/granted_paths.hpp"
 #include "core/path_scope.hpp"

@@ -1,30 +1,28 @@
 #include "services/ordered_writes.hpp"
 
+#include <optional>
+#include <utility>
+
 namespace quillbox::services {
 
-void OrderedWrites::run(const std::string& path, Write write) {
-  if (const auto busy = m_waiting.find(path); busy != m_waiting.end()) {
-    busy->second.push_back(std::move(write));
-    return;
-  }
-  m_waiting.emplace(path, std::deque<Write>{});
-  start(path, std::move(write));
+void OrderedWrites::run(Write write) {
+  m_waiting.push_back(Queued{std::move(write), PendingWork()});
+  if (!m_writing) start_next();
 }
 
-void OrderedWrites::start(const std::string& path, Write write) {
-  write([self = shared_from_this(), path] { self->finished(path); });
-}
-
-void OrderedWrites::finished(const std::string& path) {
-  const auto busy = m_waiting.find(path);
-  if (busy == m_waiting.end()) return;
-  if (busy->second.empty()) {
-    m_waiting.erase(busy);
-    return;
-  }
-  Write next = std::move(busy->second.front());
-  busy->second.pop_front();
-  start(path, std::move(next));
+void OrderedWrites::start_next() {
+  m_writing = !m_waiting.empty();
+  if (!m_writing) return;
+  Write write = std::move(m_waiting.front().write);
+  // Shared by every copy of `done`: the first call ends the write's pending count and starts the
+  // next one; a second call changes nothing.
+  auto pending = std::make_shared<std::optional<PendingWork>>(std::move(m_waiting.front().pending));
+  m_waiting.pop_front();
+  write([self = shared_from_this(), pending] {
+    if (!pending->has_value()) return;
+    pending->reset();
+    self->start_next();
+  });
 }
 
 }  // namespace quillbox::services

@@ -1,13 +1,17 @@
 #pragma once
-// Writes to one path run one after another, in the order the page asked for them, so the last
-// write asked for is the one that stays; writes to different paths do not wait for each other.
-// Lives on the main loop, like the bridge calls that feed it.
+// The file service's writes run one after another, in the order the page asked for them, so the
+// last write asked for is the one that stays. One queue for every write, not one per path: which
+// file a path names (another spelling of it, a linked folder on the way, a second hard link) is
+// only known by reading the file system on a worker thread, after the order has to be fixed, and
+// the page writes a few small files, so waiting behind a write to another file costs little.
+// Lives on the main loop, like the bridge calls that feed it. A queued write counts as pending
+// background work from the moment it is asked for, so quitting waits for it too.
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
-#include <string>
+
+#include "services/background.hpp"
 
 namespace quillbox::services {
 
@@ -16,14 +20,18 @@ class OrderedWrites : public std::enable_shared_from_this<OrderedWrites> {
   // A write starts the work and calls `done` on the main loop once it has finished.
   using Write = std::function<void(std::function<void()> done)>;
 
-  void run(const std::string& path, Write write);
+  void run(Write write);
 
  private:
-  void start(const std::string& path, Write write);
-  void finished(const std::string& path);
+  struct Queued {
+    Write write;
+    PendingWork pending;
+  };
 
-  // Paths with a write under way, each with the writes still waiting for it.
-  std::map<std::string, std::deque<Write>> m_waiting;
+  void start_next();
+
+  std::deque<Queued> m_waiting;
+  bool m_writing = false;
 };
 
 }  // namespace quillbox::services
