@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
+import { buildDonationUrl } from './page-helpers.mjs';
 import { click, findElement, quitApp, runScript, startApp } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { dialogWindowsOf, visibleWindowsOf } from './support/native-windows.mjs';
@@ -80,12 +81,11 @@ describe('links that open a new browsing context', () => {
   let app;
   let openedAddresses;
   // The one outside address the page offers, as this build was configured.
-  let offered;
+  const offered = buildDonationUrl();
   before(async () => {
     const dirs = createDataDirs();
     openedAddresses = installFakeBrowser(dirs);
     app = await startApp(dirs);
-    offered = await runScript(app, `return (await import('./build-settings.js')).donationUrl`);
     await runScript(
       app,
       `document.body.insertAdjacentHTML('afterbegin',

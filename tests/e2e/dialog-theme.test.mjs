@@ -1,9 +1,9 @@
 // GTK's own windows follow the page's theme: a message box opened over the dark page is dark, and
 // one opened over the light page is light.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { quitApp, runScript, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { appForSuite } from './page-helpers.mjs';
+import { runScript } from './support/app.mjs';
 import { dialogWindowsOf, visibleWindowsOf } from './support/native-windows.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
@@ -20,14 +20,7 @@ async function brightness(windowId) {
 }
 
 describe('native windows follow the page theme', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
 
   for (const [theme, looksRight] of [
     ['dark', (value) => value < 0.4],
