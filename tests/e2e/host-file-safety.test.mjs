@@ -154,7 +154,7 @@ describe('file access of the running page', () => {
     assert.equal(await writes, 'written');
     assert.ok(reads > 0);
     assert.equal(readFileSync(file, 'utf8'), contents[1], 'the 60th write is the one that stays');
-    assert.deepEqual(readdirSync(dirs.appData).filter((name) => name.startsWith('.')), [], 'no temporary file is left');
+    assert.deepEqual(readdirSync(dirs.appData).filter((name) => name.endsWith('.tmp')), [], 'no temporary file is left');
   });
 
   test('writes of one file under different spellings keep the last one asked for', async () => {
