@@ -1,5 +1,5 @@
 import { scramblingKey, donationUrl } from './build-settings.js';
-import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay } from './overlay-focus.js';
+import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay, topOverlay } from './overlay-focus.js';
 import { decodeCsvBytes } from './csv-encoding.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
 import { offerUndo, UNDO_OFFER_MS } from './undo-delete.js';
@@ -16,6 +16,9 @@ import { finishPendingWrites, trackWrite } from './pending-writes.js';
 // ---------------------------------------------------------------------------
 // Texts the user sees, kept in one place.
 // ---------------------------------------------------------------------------
+
+// What stands for a blank service name, in a card's title and in the import's report.
+const UNNAMED = '（名前なし）';
 
 const TEXT = {
   saved: '保存しました',
@@ -41,8 +44,9 @@ const TEXT = {
     duplicates: (count) => `・すでに登録済み（サービス名・ID・パスワードが同じ）: ${count}件`,
     unstorable: (service, chars) => `・「${service}」: パスワードに使用できない文字が含まれています（${chars.join(', ')}）`,
     moreUnstorable: (count) => `・ほか${count}件: パスワードに使用できない文字が含まれています`,
-    unnamed: '（名前なし）',
+    unnamed: UNNAMED,
   },
+  unnamed: UNNAMED,
   noMatches: (query) => `「${query}」に一致するアカウントはありません`,
   noDragWhileSearching: '検索中は並べ替えできません',
   reorderHint: 'ドラッグ、またはタイトルで Alt+↑/↓ を押すと並べ替えられます',
@@ -52,6 +56,8 @@ const TEXT = {
   deleted: (service) => `「${service}」を削除しました`,
   deletedUnnamed: '削除しました',
   undoDelete: '元に戻す',
+  undoDeleteOf: (service) => `「${service}」の削除を元に戻す`,
+  undoDeleteUnnamed: '削除を元に戻す',
   restored: '元に戻しました',
   corruptAccounts: (copies) =>
     '保存されていたアカウント一覧を読み込めませんでした（データが壊れています）。' +
@@ -456,9 +462,11 @@ function buildCard(record, position) {
   // on each opening, as the engine drew the card anew in every frame of the turn.
   const arrow = cardIcon('chevron-down', 'opacity-30 flex-none', 18);
   arrow.id = `arrow-${position}`;
+  // A blank name would leave the title no width to click: it shows a placeholder, the record keeps its value.
+  const service = fieldText(record, 'service');
   const name = element('span',
     'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none',
-    fieldText(record, 'service'));
+    service.trim() ? service : TEXT.unnamed);
   name.style.cssText = 'display:inline-block;font-size:14px;min-width:0';
   name.tabIndex = 0;
   name.setAttribute('role', 'button');
@@ -745,20 +753,24 @@ function scheduleCardWindowFit() {
   if (!cardWindow.frame) cardWindow.frame = requestAnimationFrame(fitCardWindow);
 }
 
+const isTextField = (target) => Boolean(target.closest?.('input, textarea, select, [contenteditable]'));
+
 // Home and End go to the ends of the whole list. The web view's own keys scroll smoothly through
 // what is attached, and the cards attached on the way stop that scroll part way down.
 function jumpToListEnd(event) {
   if ((event.key !== 'Home' && event.key !== 'End') || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
-  if (overlayIsOpen() || event.target.closest?.('input, textarea, select, [contenteditable]')) return;
+  if (overlayIsOpen() || isTextField(event.target)) return;
   const list = document.getElementById('list');
   if (!list || shownCount() === 0) return;
   event.preventDefault();
+  // Read before the window moves: the focused card may be detached on the way, taking the focus.
+  const focusInList = list.contains(document.activeElement);
   const toEnd = event.key === 'End';
   list.scrollTop = toEnd ? list.scrollHeight : 0;
   fitCardWindow();
   // The attached rows may be taller or shorter than the estimate that stood in for them.
   if (toEnd) list.scrollTop = list.scrollHeight;
-  if (list.contains(document.activeElement)) {
+  if (focusInList) {
     const card = toEnd ? list.lastElementChild : list.firstElementChild;
     card?.querySelector('[role="button"]')?.focus({ preventScroll: true });
   }
@@ -1082,7 +1094,10 @@ function moveFocusedCard(event, step) {
     byId('list').replaceChildren(buildWindowCards(cardWindow.start, cardWindow.end));
   }
   placeStandIns(byId('list'));
-  byId(`card-${to}`)?.querySelector('[role="button"]')?.focus();
+  const title = byId(`card-${to}`)?.querySelector('[role="button"]');
+  title?.focus();
+  // The card keeps the focus where it stood, which need not bring it into view: the list follows it.
+  title?.scrollIntoView({ block: 'nearest' });
   scheduleCardWindowFit();
   mirrored.then(() => console.log(TEXT.dragSynced));
   return true;
@@ -1271,7 +1286,8 @@ function offerToRestore(record, position) {
   const service = [...fieldText(record, 'service').trim()];
   const name = service.length > TOAST_NAME_LENGTH ? `${service.slice(0, TOAST_NAME_LENGTH).join('')}…` : service.join('');
   const toast = showToast(name ? TEXT.deleted(name) : TEXT.deletedUnnamed, UNDO_OFFER_MS);
-  if (toast) offerUndo(toast, TEXT.undoDelete, () => restoreRecord(record, position));
+  const offer = { label: TEXT.undoDelete, name: name ? TEXT.undoDeleteOf(name) : TEXT.undoDeleteUnnamed };
+  if (toast) offerUndo(toast, offer, () => restoreRecord(record, position));
 }
 
 // Puts a deleted record back at its old position (or last, if the list has become shorter since).
@@ -1554,12 +1570,6 @@ window.openUrl = async (url) => {
 // Page shell: closing dialogs and start-up
 // ---------------------------------------------------------------------------
 
-function closeAllModals() {
-  window.closeModal();
-  window.closeSettings();
-  window.closeDelete();
-}
-
 const OVERLAY_CLOSERS = {
   modal: () => window.closeModal(),
   settingsModal: () => window.closeSettings(),
@@ -1598,8 +1608,11 @@ window.addEventListener('click', (event) => {
   if (target instanceof Element && Object.hasOwn(OVERLAY_CLOSERS, target.id)) OVERLAY_CLOSERS[target.id]();
 });
 
+// Escape closes the overlay on top, one per press: the one beneath takes the input again.
+const ESCAPE_CLOSERS = { ...OVERLAY_CLOSERS, infoModal: () => window.closeInfo() };
 window.addEventListener('keydown', (event) => {
-  if (event.key === 'Escape') closeAllModals();
+  const top = topOverlay();
+  if (event.key === 'Escape' && top) ESCAPE_CLOSERS[top.id]();
 });
 window.addEventListener('keydown', jumpToListEnd);
 bindShortcuts({

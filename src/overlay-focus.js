@@ -24,6 +24,9 @@ export function setFocusReplacement(find) {
 
 export const overlayIsOpen = () => openOverlays.length > 0;
 
+// The overlay that takes input now, or null.
+export const topOverlay = () => openOverlays.at(-1)?.overlay ?? null;
+
 const isRendered = (element) => element.getClientRects().length > 0;
 
 function canTakeFocus(element) {

@@ -2,10 +2,14 @@
 // a button that puts the record back. The deletion itself is stored at once, so nothing waits for
 // the offer to run out and quitting meanwhile keeps the deletion; undoing is a change of its own.
 // One offer stands at a time: a later deletion, or any other toast, takes the place of the last.
+//
+// The keyboard reaches the offer at once: Tab from the control that had the focus when the offer
+// was made goes to its button first, whereas the toast stands after every card in the page's
+// order. From the button, Shift+Tab goes back to that control and Tab on to what follows it.
 
 export const UNDO_OFFER_MS = 8000;
 
-let offer = null; // { button, timer, undo }
+let offer = null; // { button, timer, undo, focusBefore }
 
 function withdrawUndo() {
   if (!offer) return;
@@ -22,17 +26,39 @@ function takeOffer(taken) {
   taken.undo();
 }
 
-// Adds a button labelled `label` to `toast`, which already shows what was deleted; `undo` runs
-// when it is pressed within UNDO_OFFER_MS.
-export function offerUndo(toast, label, undo) {
+// Adds a button labelled `label` and named `name` for assistive technology to `toast`, which
+// already shows what was deleted; `undo` runs when it is pressed within UNDO_OFFER_MS.
+export function offerUndo(toast, { label, name }, undo) {
   withdrawUndo();
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'toast-action';
   button.textContent = label;
-  const made = { button, timer: setTimeout(withdrawUndo, UNDO_OFFER_MS), undo };
+  button.setAttribute('aria-label', name);
+  const made = { button, timer: setTimeout(withdrawUndo, UNDO_OFFER_MS), undo, focusBefore: document.activeElement };
   button.addEventListener('click', () => takeOffer(made));
   toast.append(button);
   offer = made;
 }
 
+const usable = (element) => element instanceof HTMLElement && element !== document.body && element.isConnected && !element.closest('[inert]');
+
+// Shift+Tab reaches the page as the key "Unidentified" on the Tab key's place.
+const isTab = (event) => event.key === 'Tab' || event.code === 'Tab';
+
+function tabPastToast(event) {
+  if (!isTab(event) || event.altKey || event.ctrlKey || event.metaKey || !offer) return;
+  const { button, focusBefore } = offer;
+  if (!usable(button) || !usable(focusBefore)) return;
+  const active = document.activeElement;
+  if (active === focusBefore && !event.shiftKey) {
+    event.preventDefault();
+    button.focus();
+  } else if (active === button) {
+    // Shift+Tab lands on that control; Tab is left to go on from it to the control after it.
+    focusBefore.focus();
+    if (event.shiftKey) event.preventDefault();
+  }
+}
+
+document.addEventListener('keydown', tabPastToast, true);

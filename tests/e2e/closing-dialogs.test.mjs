@@ -57,18 +57,19 @@ describe('closing dialogs', () => {
     await waitFor(async () => (await openOverlays(app)).length === 0, { message: 'the entry form to close' });
   });
 
-  test('Esc leaves the information panel open while closing the settings panel under it', async () => {
+  test('a click beside the information panel leaves it open; Esc closes it and leaves the settings panel under it', async () => {
     await click(app, 'button[title="設定"]');
     await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
     await click(app, '#settingsModal button[data-action="showAppInfo"][data-arg="terms"]');
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the information panel' });
-    await pressKeys(app, 'Escape');
-    await waitFor(async () => (await openOverlays(app)).join() === '#infoModal', {
-      message: 'only the information panel to stay open',
-    });
+    const both = (await openOverlays(app)).join();
     await runScript(app, 'window.__clicks = 0; addEventListener("click", () => __clicks++);');
     await clickPagePoint(app, 5, 5);
     await waitFor(() => runScript(app, 'return __clicks > 0'), { message: 'the overlay click to arrive' });
-    assert.deepEqual(await openOverlays(app), ['#infoModal']);
+    assert.equal((await openOverlays(app)).join(), both);
+    await pressKeys(app, 'Escape');
+    await waitFor(async () => (await openOverlays(app)).join() === '#settingsModal', {
+      message: 'only the settings panel to stay open',
+    });
   });
 });

@@ -5,18 +5,20 @@ import assert from 'node:assert/strict';
 
 import { click, findElement, isShown, quitApp, runScript, startApp, webViewOrigin } from './support/app.mjs';
 import { removeDataDirs } from './support/data-dirs.mjs';
+import { countHandledKeys, pressHandled } from './support/keys.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 import { buildScramblingKey, dragGrip, fillAndSave, openCard, scramble, startWith, storedAccounts, waitForMirror } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 const COUNT = 1200;
-const records = Array.from({ length: COUNT }, (_, i) => ({
+const makeRecords = (count) => Array.from({ length: count }, (_, i) => ({
   service: `service ${i}`,
   id: `user${i}@example.com`,
   pass: scramble(`pw${i}`, key),
   memo: `memo ${i}`,
 }));
+const records = makeRecords(COUNT);
 
 // The attached cards, the grid's column count, the cards on screen and whether they fill it.
 const windowState = (app) =>
@@ -166,5 +168,36 @@ describe('a long account list', () => {
         && card.getBoundingClientRect().bottom <= list.getBoundingClientRect().bottom + card.offsetHeight`),
       { message: `the renamed card ${position} still on screen` },
     );
+  });
+
+  test('Home and End from a focused card keep the focus on the title of the first or last card', async () => {
+    const longer = makeRecords(1500);
+    await startWith(app, longer);
+    await waitFor(() => runScript(app, "return document.querySelector('#card-0 [role=button]') !== null"), { message: 'the first card' });
+    await countHandledKeys(app);
+    await runScript(app, "document.querySelector('#card-0 [role=button]').focus()");
+    // The title that has the focus, by its card and text.
+    const focusedTitle = () =>
+      runScript(app, `const element = document.activeElement;
+        return element.matches('.list-card [role=button]') ? element.closest('.list-card').id + ' ' + element.textContent : element.tagName`);
+    const listAtEnd = () => runScript(app, 'return list.scrollTop + list.clientHeight >= list.scrollHeight - 1');
+
+    await pressHandled(app, 'End');
+    await waitFor(async () => (await focusedTitle()) === 'card-1499 service 1499' && (await listAtEnd()), { message: 'the focus on the last card at the end' });
+    // The keys that act on the focused card still do.
+    await pressHandled(app, 'alt+Up');
+    await waitFor(async () => (await focusedTitle()) === 'card-1498 service 1499', { message: 'the last card moved up with the focus' });
+    const moved = [...longer.slice(0, 1498), longer[1499], longer[1498]];
+    await waitForMirror(app, moved);
+    await pressHandled(app, 'Return');
+    await waitFor(() => runScript(app, "return document.getElementById('wrap-1498').classList.contains('is-open')"), { message: 'the moved card open' });
+
+    await pressHandled(app, 'Home');
+    await waitFor(async () => (await focusedTitle()) === 'card-0 service 0' && (await runScript(app, 'return list.scrollTop === 0')), {
+      message: 'the focus on the first card at the top',
+    });
+    // Tab goes on from the first card's title to its own edit button.
+    await pressHandled(app, 'Tab');
+    assert.equal(await runScript(app, "return document.activeElement === document.querySelector('#card-0 .icon-edit')"), true);
   });
 });

@@ -160,4 +160,26 @@ describe('overlays and the keyboard', () => {
     assert.equal(await runScript(app, 'return document.activeElement === document.querySelector(\'button[title="設定"]\')'), true,
       `the focus went to ${await focused(app)}`);
   });
+
+  test('Esc over the information panel opened from the settings closes one panel per press, the top one first', async () => {
+    await tabTo(app, 'button[title="設定"]');
+    await press(app, 'Return');
+    await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
+    const termsRow = '#settingsModal button[data-action="showAppInfo"][data-arg="terms"]';
+    await tabTo(app, termsRow);
+    await press(app, 'Return');
+    await waitFor(() => isShown(app, '#infoModal'), { message: 'the information panel' });
+
+    await press(app, 'Escape');
+    await waitFor(async () => !(await isShown(app, '#infoModal')), { message: 'the information panel to close' });
+    assert.equal(await isShown(app, '#settingsModal'), true, 'the settings panel beneath stays open');
+    assert.equal(await runScript(app, 'return document.activeElement === document.querySelector(arguments[0])', termsRow), true,
+      `the focus went to ${await focused(app)}`);
+    await assertModal(app, '#settingsModal', [header, '#infoModal']);
+
+    await press(app, 'Escape');
+    await waitFor(async () => !(await isShown(app, '#settingsModal')), { message: 'the settings panel to close' });
+    assert.equal(await runScript(app, 'return document.activeElement === document.querySelector(\'button[title="設定"]\')'), true,
+      `the focus went to ${await focused(app)}`);
+  });
 });

@@ -136,6 +136,18 @@ describe('account records', () => {
     await pressKeys(app, 'Escape');
   });
 
+  test('a blank service name shows a placeholder that opens its card by click; the stored value stays', async () => {
+    const blank = [record('', 'a'), record('   ', 'b')];
+    await startWith(app, blank);
+    await waitForCards(app, 2);
+    assert.deepEqual(await cardTitles(app), ['（名前なし）', '（名前なし）']);
+    for (const position of [0, 1]) {
+      await openCard(app, position);
+      assert.equal(await runScript(app, `return document.querySelector('#body-${position} .mono span').textContent`), blank[position].id);
+    }
+    assert.deepEqual(await storedAccounts(app), blank);
+  });
+
   test('a memo keeps its inner line breaks and loses outer white space', async () => {
     await startWith(app, [record('M', 'x', '\n  line one\nline two  \n')]);
     await openCard(app, 0);

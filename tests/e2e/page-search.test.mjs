@@ -192,6 +192,22 @@ describe('find as you type', () => {
     assert.equal(await isShown(app, '#noMatches'), false);
   });
 
+  test('deleting the last match: the toast with its undo does not cover 検索をクリア', async () => {
+    await search(app, 'netflix');
+    await waitForShown(app, ['card-4']);
+    await click(app, '#card-4 .icon-delete');
+    await waitFor(() => isShown(app, '#delConfirm'), { message: 'the delete confirmation' });
+    await click(app, '#btnConfirmDelete');
+    await waitFor(() => isShown(app, '#noMatches'), { message: 'the empty result' });
+    await waitFor(() => runScript(app, "return document.querySelector('#toast button') !== null"), { message: 'the undo offer' });
+    const [toast, clear] = await runScript(app, "return ['toast', 'btnClearSearch'].map((id) => document.getElementById(id).getBoundingClientRect().toJSON())");
+    const apart = toast.bottom <= clear.top || clear.bottom <= toast.top || toast.right <= clear.left || clear.right <= toast.left;
+    assert.ok(apart, `the toast ${JSON.stringify(toast)} covers the button ${JSON.stringify(clear)}`);
+    // The button takes a real click at its centre.
+    await click(app, '#btnClearSearch');
+    await waitForShown(app, ['card-0', 'card-1', 'card-2', 'card-3']);
+  });
+
   test('a long list stays windowed while filtered, from its first match to its last', async () => {
     const count = 10000;
     const long = Array.from({ length: count }, (_, n) => record(n % 7 === 3 ? `Needle ${n}` : `Hay ${n}`, `user${n}`, ''));

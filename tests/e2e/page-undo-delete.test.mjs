@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { click, isShown, runScript } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { assertEndedCleanly, launchWithProbe } from './support/direct.mjs';
+import { countHandledKeys, pressHandled as press } from './support/keys.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 import {
@@ -80,6 +81,38 @@ describe('undoing a deletion', () => {
     // The restored card works like any other.
     await openCard(app, 1);
     assert.equal(await runScript(app, "return document.querySelector('#body-1 .mono span').textContent"), beta.id);
+  });
+
+  test('from the keyboard: Tab reaches the offer right after the delete, named for what it undoes', async () => {
+    await countHandledKeys(app);
+    const focusIs = (selector) => runScript(app, 'return document.activeElement === document.querySelector(arguments[0])', selector);
+    await runScript(app, "document.querySelector('#card-0 .icon-delete').focus()");
+    await press(app, 'Return');
+    await waitFor(() => isShown(app, '#delConfirm'), { message: 'the delete confirmation' });
+    await press(app, 'Tab');
+    assert.equal(await focusIs('#btnConfirmDelete'), true);
+    await press(app, 'Return');
+    await waitForToast(app, { shown: true, text: '「Alpha」を削除しました', button: '元に戻す' });
+    await waitForMirror(app, [beta, gamma]);
+
+    // The focus is on the delete button of the card now first; Tab goes to the offer, and on from it.
+    await waitFor(() => focusIs('#card-0 .icon-delete'), { message: 'the focus on the next card\'s delete button' });
+    await press(app, 'Tab');
+    assert.equal(await runScript(app, "return document.activeElement.getAttribute('aria-label')"), '「Alpha」の削除を元に戻す');
+    await press(app, 'shift+Tab');
+    assert.equal(await focusIs('#card-0 .icon-delete'), true);
+    await press(app, 'Tab');
+    await press(app, 'Tab');
+    assert.equal(await focusIs('#card-1 [role="button"]'), true);
+
+    // Back to the offer; Enter takes it.
+    await press(app, 'shift+Tab');
+    await press(app, 'Tab');
+    await press(app, 'Return');
+    await waitForMirror(app, [alpha, beta, gamma]);
+    assert.deepEqual(await storedAccounts(app), [alpha, beta, gamma]);
+    await waitFor(async () => (await cardTitles(app)).join() === 'Alpha,Beta,Gamma', { message: 'the cards back in order' });
+    await waitForToast(app, { shown: true, text: '元に戻しました', button: null });
   });
 
   test('the offer runs out after eight seconds, and the deletion stays', async () => {
