@@ -2,7 +2,7 @@ import { scramblingKey, donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay, topOverlay } from './overlay-focus.js';
 import { decodeCsvBytes } from './csv-encoding.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
-import { offerUndo, UNDO_OFFER_MS } from './undo-delete.js';
+import { offerUndo, takeStandingOffer, UNDO_OFFER_MS } from './undo-delete.js';
 import { describeForeignImport, foreignEntries, planForeignImport, recognizeForeignCsv } from './foreign-csv.js';
 import { attachSearchField, focusSearchField, prepareSearch, searchActive, setSearchQuery, shownPositions } from './search.js';
 import { bindShortcuts } from './shortcuts.js';
@@ -1621,6 +1621,15 @@ bindShortcuts({
   'Alt+ArrowUp': (event) => moveFocusedCard(event, -1),
   'Alt+ArrowDown': (event) => moveFocusedCard(event, 1),
 }, { blocked: overlayIsOpen });
+
+// Fields whose text the Edit menu's Undo takes back.
+const NOT_TEXT_INPUTS = new Set(['button', 'checkbox', 'radio', 'submit', 'reset', 'file', 'range', 'color', 'image']);
+const editsText = (element) => element instanceof HTMLTextAreaElement || element?.isContentEditable
+  || (element instanceof HTMLInputElement && !NOT_TEXT_INPUTS.has(element.type));
+
+// The Edit menu's Undo (Ctrl+Z) asks here first: with no dialog open and no text field focused, it
+// takes a standing offer to undo a deletion. Otherwise (false) the text fields' own undo runs.
+window.takeUndo = () => !overlayIsOpen() && !editsText(document.activeElement) && takeStandingOffer();
 
 document.addEventListener('DOMContentLoaded', () => {
   drawIcons();

@@ -6,6 +6,7 @@
 // The keyboard reaches the offer at once: Tab from the control that had the focus when the offer
 // was made goes to its button first, whereas the toast stands after every card in the page's
 // order. From the button, Shift+Tab goes back to that control and Tab on to what follows it.
+// The Undo of the Edit menu (Ctrl+Z) takes the offer too, while no text field has the focus.
 
 export const UNDO_OFFER_MS = 8000;
 
@@ -39,6 +40,13 @@ export function offerUndo(toast, { label, name }, undo) {
   button.addEventListener('click', () => takeOffer(made));
   toast.append(button);
   offer = made;
+}
+
+// Takes the standing offer, as its button would; false when none stands.
+export function takeStandingOffer() {
+  if (!offer || !offer.button.isConnected) return false;
+  takeOffer(offer);
+  return true;
 }
 
 const usable = (element) => element instanceof HTMLElement && element !== document.body && element.isConnected && !element.closest('[inert]');

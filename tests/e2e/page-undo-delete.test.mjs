@@ -115,6 +115,33 @@ describe('undoing a deletion', () => {
     await waitForToast(app, { shown: true, text: '元に戻しました', button: null });
   });
 
+  test('Ctrl+Z outside a text field takes the offer; inside one it undoes the typing and leaves the offer', async () => {
+    await countHandledKeys(app);
+    await runScript(app, "document.querySelector('#card-1 .icon-delete').focus()");
+    await press(app, 'Return');
+    await waitFor(() => isShown(app, '#delConfirm'), { message: 'the delete confirmation' });
+    await press(app, 'Tab');
+    await press(app, 'Return');
+    await waitForToast(app, { shown: true, text: '「Beta」を削除しました', button: '元に戻す' });
+    await waitForMirror(app, [alpha, gamma]);
+
+    // In the search field Ctrl+Z takes back what was typed there, and the offer stands.
+    await click(app, '#search');
+    await x11.typeText(app.windowId, 'zz');
+    await waitFor(() => runScript(app, "return document.getElementById('search').value === 'zz'"), { message: 'the typed text' });
+    await x11.pressKeys(app.windowId, 'ctrl+z');
+    await waitFor(() => runScript(app, "return document.getElementById('search').value !== 'zz'"), { message: 'the typing undone' });
+    assert.deepEqual(await storedAccounts(app), [alpha, gamma]);
+
+    // Outside the field the same keys put the record back, in the list and in the copy in Documents.
+    await runScript(app, "document.getElementById('search').value = ''; document.getElementById('search').dispatchEvent(new Event('input')); document.getElementById('search').blur()");
+    await x11.pressKeys(app.windowId, 'ctrl+z');
+    await waitForMirror(app, [alpha, beta, gamma]);
+    assert.deepEqual(await storedAccounts(app), [alpha, beta, gamma]);
+    await waitFor(async () => (await cardTitles(app)).join() === 'Alpha,Beta,Gamma', { message: 'the cards back in order' });
+    await waitForToast(app, { shown: true, text: '元に戻しました', button: null });
+  });
+
   test('the offer runs out after eight seconds, and the deletion stays', async () => {
     // The page's own clock notes when the button comes and goes.
     await runScript(

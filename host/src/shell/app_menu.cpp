@@ -83,7 +83,24 @@ WebKitWebView* view_of(gpointer user_data) { return WEBKIT_WEB_VIEW(user_data); 
 void run_editing_command(WebKitWebView* view, const char* command) {
   webkit_web_view_execute_editing_command(view, command);
 }
-void undo(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_UNDO); }
+// Run in the page as the body of an async function: true when the page undid a change of its own
+// (a deletion it still offers to undo, while no text field has the focus).
+constexpr const char* page_undo_script = "return typeof window.takeUndo === 'function' && window.takeUndo() === true;";
+
+void on_page_undo_answer(GObject* view, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  const auto answer = GObjectPtr<JSCValue>::adopt(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+  const GErrorPtr failure(error);
+  const bool taken = answer && jsc_value_is_boolean(answer.get()) && jsc_value_to_boolean(answer.get());
+  if (!taken) run_editing_command(WEBKIT_WEB_VIEW(view), WEBKIT_EDITING_COMMAND_UNDO);
+}
+
+// The page's own undo first; otherwise the text fields' undo, as the engine keeps it.
+void undo(GSimpleAction*, GVariant*, gpointer view) {
+  webkit_web_view_call_async_javascript_function(view_of(view), page_undo_script, -1, nullptr, nullptr, nullptr, nullptr,
+                                                 on_page_undo_answer, nullptr);
+}
 void redo(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_REDO); }
 void cut(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_CUT); }
 void copy(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_COPY); }
