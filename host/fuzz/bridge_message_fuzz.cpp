@@ -21,7 +21,6 @@
 #include "core/command_dispatch.hpp"
 #include "core/identity.hpp"
 #include "core/permission_set.hpp"
-#include "core/url_rule.hpp"
 #include "fuzz_support.hpp"
 #include "services/app_service.hpp"
 #include "services/background.hpp"
@@ -32,6 +31,9 @@
 namespace {
 
 using namespace quillbox;
+
+// The one address the shell service is given to open, as the corpus spells the donation page.
+constexpr const char* offered_address = "https://tarnwick.example/quillbox/coffee";
 
 constexpr std::string_view secret = "3f9a0c1e5b7d2468ace013579bdf2468ace013579bdf2468ace013579bdf2468";
 
@@ -58,7 +60,8 @@ struct Host {
   core::PermissionSet permissions;
 
   Host() {
-    services.add(services::make_shell_service([this](const std::string& address) { launched = address; }, ""));
+    services.add(
+        services::make_shell_service([this](const std::string& address) { launched = address; }, {offered_address}, ""));
     services.add(services::make_dialog_service(dialogs, granted, ""));
     services.add(services::make_path_service());
     services.add(services::make_app_service(core::PackageInfo{.name = "Quillbox", .version_text = "1.2.0"}));
@@ -103,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Work that may touch the disk (where a save dialog starts) comes back through the main loop.
   while (replies == 0 && services::background_work_pending()) g_main_context_iteration(nullptr, TRUE);
   fuzz::require(replies == 1, "every call is answered exactly once");
-  if (host.launched) fuzz::require(core::check_url_rule(*host.launched).has_value(), "only addresses that pass the rule are opened");
-  fuzz::require(host.granted.patterns().empty(), "a cancelled dialog grants nothing");
+  if (host.launched) fuzz::require(*host.launched == offered_address, "only the offered address is opened");
+  fuzz::require(host.granted.patterns(core::FileAccess::look).empty(), "a cancelled dialog grants nothing");
   return 0;
 }
