@@ -123,7 +123,8 @@ describe('an unreadable account list', () => {
     assert.equal(await isShown(app, '#storageNotice'), false);
     assert.deepEqual(
       await runScript(app, "return [...document.querySelectorAll('#list .truncate')].map((node) => node.textContent)"),
-      ['Only a name', ''],
+      // A record without a name shows the placeholder that keeps its title clickable.
+      ['Only a name', '（名前なし）'],
     );
   });
 

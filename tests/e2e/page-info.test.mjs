@@ -63,14 +63,12 @@ describe('information panels and footer', () => {
     assert.equal((await runScript(app, panel()))[0], 'アプリ情報・ライセンス');
   });
 
-  test('Esc and the overlay leave the panel open; its button closes it over the settings panel', async () => {
+  test('over the settings panel, Esc closes the panel alone', async () => {
     await click(app, `#settingsModal button[data-action="showAppInfo"][data-arg="terms"]`);
     await waitFor(() => isShown(app, '#infoModal'), { message: 'the terms' });
     await pressKeys(app, 'Escape');
-    await waitFor(async () => !(await isShown(app, '#settingsModal')), { message: 'Esc to close the settings panel' });
-    assert.equal(await isShown(app, '#infoModal'), true);
-    await click(app, '#infoModal button');
-    await waitFor(async () => !(await isShown(app, '#infoModal')), { message: 'the panel to close' });
+    await waitFor(async () => !(await isShown(app, '#infoModal')), { message: 'Esc to close the panel' });
+    assert.equal(await isShown(app, '#settingsModal'), true, 'the settings panel stays open under it');
   });
 
   test('the footer shows the host version; its donation button opens the donation page in the browser', async () => {
