@@ -24,5 +24,5 @@ dbus-run-session -- scripts/test-package.sh build/release
 concurrency=()
 # A test still running after five minutes fails instead of holding the whole run.
 node -e 'process.exit(+process.versions.node.split(".")[0] >= 20 ? 0 : 1)' && concurrency=(--test-concurrency=1 --test-timeout=300000)
-QUILLBOX_BINARY="$PWD/build/test/quillbox" dbus-run-session -- xvfb-run -a -s '-screen 0 1280x1024x24 -maxclients 512' \
+QUILLBOX_BINARY="$PWD/build/test/quillbox" dbus-run-session -- scripts/headless.sh '-screen 0 1280x1024x24 -maxclients 512' \
   node --test "${concurrency[@]}" tests/e2e/*.test.mjs

@@ -9,4 +9,4 @@ cpack --config "$build_dir/CPackConfig.cmake" -B "$build_dir" >/dev/null
 package=$(echo "$PWD/$build_dir"/quillbox_*.deb)
 [[ -f "$package" ]] || { echo "cpack wrote no package in $build_dir" >&2; exit 1; }
 echo "package: $package"
-QUILLBOX_PACKAGE="$package" xvfb-run -a -s '-screen 0 1280x1024x24' node --test tests/packaging/*.test.mjs
+QUILLBOX_PACKAGE="$package" scripts/headless.sh '-screen 0 1280x1024x24' node --test tests/packaging/*.test.mjs
