@@ -68,6 +68,16 @@ async function assertModal(app, overlay, behind) {
   assert.deepEqual(state, { modal: 'true', behindInert: behind.map(() => true), overlayInert: false });
 }
 
+// Opens the settings panel from the header and, from its row `row`, the information panel: keys only.
+async function openInfoFromSettings(app, row) {
+  await tabTo(app, 'button[title="設定"]');
+  await press(app, 'Return');
+  await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
+  await tabTo(app, row);
+  await press(app, 'Return');
+  await waitFor(() => isShown(app, '#infoModal'), { message: 'the information panel' });
+}
+
 describe('overlays and the keyboard', () => {
   const app = appForSuite();
   beforeEach(async () => {
@@ -137,13 +147,8 @@ describe('overlays and the keyboard', () => {
   });
 
   test('the information panel over the settings panel: only the top one takes input, and each gives the focus back', async () => {
-    await tabTo(app, 'button[title="設定"]');
-    await press(app, 'Return');
-    await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
     const licenceRow = '#settingsModal button[data-action="showAppInfo"]:not([data-arg])';
-    await tabTo(app, licenceRow);
-    await press(app, 'Return');
-    await waitFor(() => isShown(app, '#infoModal'), { message: 'the information panel' });
+    await openInfoFromSettings(app, licenceRow);
     assert.equal(await focused(app), '#infoBody');
     await assertModal(app, '#infoModal', ['#settingsModal', header]);
     await assertTabStaysInside(app, '#infoModal');
@@ -162,13 +167,8 @@ describe('overlays and the keyboard', () => {
   });
 
   test('Esc over the information panel opened from the settings closes one panel per press, the top one first', async () => {
-    await tabTo(app, 'button[title="設定"]');
-    await press(app, 'Return');
-    await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
     const termsRow = '#settingsModal button[data-action="showAppInfo"][data-arg="terms"]';
-    await tabTo(app, termsRow);
-    await press(app, 'Return');
-    await waitFor(() => isShown(app, '#infoModal'), { message: 'the information panel' });
+    await openInfoFromSettings(app, termsRow);
 
     await press(app, 'Escape');
     await waitFor(async () => !(await isShown(app, '#infoModal')), { message: 'the information panel to close' });
