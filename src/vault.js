@@ -5,8 +5,10 @@
 // the master password dialog, the inactivity lock and the wait after wrong tries.
 //
 // The page's storage reaches it through four calls: `vaultPhase()` ("off", "locked", "unlocked"),
-// `openedText()` (the list's mirror text while unlocked, else null), `sealText(text)` (resolves to
-// the sealed object's text to store, and keeps `text` as the opened list) and `lockNow()`.
+// `openedText()` (the list's mirror text while unlocked, else null), `sealText(text)` (keeps `text` as
+// the opened list at once and resolves to the sealed object's text to store, in call order) and
+// `lockNow()`.
+// `confirmUnprotectedExport()` asks before a CSV export leaves the protection (resolves to a boolean).
 // `attachVault` binds the markup once, with the page's hooks:
 //   storedValue()          the stored `accounts` value, or null
 //   plainText()            the list's mirror text while protection is off
@@ -61,10 +63,17 @@ const host = () => globalThis.hostBridge?.vault;
 export const vaultPhase = () => vault.phase;
 export const openedText = () => vault.opened;
 
-export async function sealText(text) {
-  const sealed = await host().seal(text);
+// Each seal is asked for at once, so the host takes it with the key it holds now, before a lock
+// that follows; the answers are handed on in the order of the calls, so the last change is stored last.
+let sealsInOrder = Promise.resolve();
+
+export function sealText(text) {
+  if (vault.phase !== 'unlocked') return Promise.reject(new Error('vault: locked'));
   vault.opened = text;
-  return sealed;
+  const sealing = host().seal(text);
+  const answered = sealsInOrder.then(() => sealing);
+  sealsInOrder = answered.catch(() => {});
+  return answered;
 }
 
 export function lockNow() {
@@ -73,6 +82,7 @@ export function lockNow() {
   vault.opened = null;
   clearTimeout(vault.idleTimer);
   closeDialog();
+  answerExport(false);
   vault.formDiscarded = hooks.onLocked() === true || vault.formDiscarded;
   // The host wipes the key and takes a copied password off the clipboard.
   host()?.lock().catch(() => {});
@@ -253,6 +263,33 @@ async function chooseAutoLock() {
 }
 
 // ---------------------------------------------------------------------------
+// CSV export while protected
+// ---------------------------------------------------------------------------
+
+let exportAnswer = null; // settles the open confirmation's promise
+
+function answerExport(proceed) {
+  if (!exportAnswer) return;
+  const settle = exportAnswer;
+  exportAnswer = null;
+  hideOverlay(elements.exportConfirm);
+  settle(proceed);
+}
+
+// Resolves to true once the user confirms that the exported file is not protected; at once while
+// protection is off. A lock meanwhile answers no.
+export function confirmUnprotectedExport() {
+  if (vault.phase === 'off') return Promise.resolve(true);
+  if (vault.phase !== 'unlocked') return Promise.resolve(false);
+  answerExport(false);
+  return new Promise((resolve) => {
+    exportAnswer = resolve;
+    showOverlay(elements.exportConfirm);
+    byId('exportConfirmNo').focus();
+  });
+}
+
+// ---------------------------------------------------------------------------
 // Binding
 // ---------------------------------------------------------------------------
 
@@ -270,6 +307,7 @@ export function attachVault(pageHooks) {
     toggle: byId('vaultToggle'),
     autoLock: byId('autoLockSelect'),
     onlyWhenProtected: document.querySelectorAll('.vault-only'),
+    exportConfirm: byId('exportConfirm'),
     dialog: {
       overlay: byId('vaultModal'),
       form: byId('vaultForm'),
@@ -299,6 +337,13 @@ export function attachVault(pageHooks) {
     if (event.key !== 'Escape') return;
     event.stopPropagation();
     closeDialog();
+  });
+  byId('exportConfirmYes').addEventListener('click', () => answerExport(true));
+  byId('exportConfirmNo').addEventListener('click', () => answerExport(false));
+  elements.exportConfirm.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape') return;
+    event.stopPropagation();
+    answerExport(false);
   });
   elements.lockScreen.addEventListener('keydown', (event) => {
     if (event.key === 'Escape') event.stopPropagation();
