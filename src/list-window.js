@@ -12,7 +12,7 @@
 //
 // Exports: drawing (`renderList`, `recordGone`, `showSearchResults`, `toggleCard`), following
 // scrolls and keys (`scheduleCardWindowFit`, `fitCardWindow`, `jumpToListEnd`), the search field's
-// needs (`shownAccounts`, `focusListFromSearch`), the focus after an overlay (`sameControlNow`),
+// needs (`shownAccounts`, `recordSearchTexts`, `focusListFromSearch`), the focus after an overlay (`sameControlNow`),
 // and, for moving records, the drag's view of the list (`holdDragged`, `moveDraggedTo`,
 // `releaseDragged`, `slotOfCard`) and what a move changes (`recordMoved`, `renumberAttachedCards`,
 // `showStepMove`).

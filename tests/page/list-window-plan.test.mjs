@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { planCardWindow, positionAtSlot, slotOfPosition } from '../../src/list-window-plan.js';
+import { movedRecord } from '../../src/record-fields.js';
 
 // Each view, with the records (one letter per position) in the order the list shows them.
 const views = [
@@ -30,6 +31,12 @@ test('each slot shows the record the view puts there, and slotOfPosition takes a
       if (slot === -1) assert.ok(!showsAs.includes(records[position]), `${why}: position ${position} is left out`);
       else assert.equal(positionAtSlot(slot, view), position, `${why}: position ${position}`);
     }
+  }
+});
+
+test('a drop stores the records in the order the list showed them while the card was dragged', () => {
+  for (const { why, records, view, showsAs } of views) {
+    if (view.dragged) assert.equal(movedRecord([...records], view.dragged.from, view.dragged.at).join(''), showsAs, why);
   }
 });
 
