@@ -1,21 +1,14 @@
 // What the user sees at start-up on fresh data, and the main window's frame.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { findElement, isShown, quitApp, runScript, screenshot, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { findElement, isShown, runScript, screenshot } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
+import { appForSuite } from './page-helpers.mjs';
 
 describe('start-up on fresh data', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
 
   test('header, empty state and footer show, and the version comes from the host', async () => {
     await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });
@@ -72,14 +65,7 @@ describe('start-up on fresh data', () => {
 });
 
 describe('start-up without the host bridge (the page as a plain browser shows it)', () => {
-  let app;
-  before(async () => {
-    app = await startApp(undefined, { args: ['--no-bridge'] });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite({ args: ['--no-bridge'] });
 
   test('the page runs on its own: placeholders stay and the light colours stay', async () => {
     await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });
