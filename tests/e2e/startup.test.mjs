@@ -23,7 +23,11 @@ describe('start-up on fresh data', () => {
 
   test('the window is titled Quillbox with an 800 x 600 inner size and the 32 x 32 icon', async () => {
     assert.equal(await x11.windowName(app.windowId), 'Quillbox');
-    assert.deepEqual(await x11.windowIconSizes(app.windowId), ['32x32']);
+    // The application gives the window the icon set's 32 x 32 image itself; on a machine where the
+    // package is installed, the icon theme adds the set's 128 and 256 pixel images.
+    const iconSizes = await x11.windowIconSizes(app.windowId);
+    assert.ok(iconSizes.includes('32x32'), `the window's icons: ${iconSizes}`);
+    assert.deepEqual(iconSizes.filter((size) => !['32x32', '128x128', '256x256'].includes(size)), [], 'sizes outside the icon set');
     const geometry = await x11.windowGeometry(app.windowId);
     assert.deepEqual([geometry.width, geometry.height], [800, 600]);
     assert.deepEqual(await runScript(app, 'return [document.title, location.href]'), ['Quillbox', 'quillbox://localhost/']);
