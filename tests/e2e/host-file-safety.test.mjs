@@ -128,15 +128,16 @@ describe('file access of the running page', () => {
     );
     let settled = false;
     writes.finally(() => (settled = true));
-    let reads = 0;
+    // Reads go on while the writes run; one that saw the second text read between writes.
+    let readBetweenWrites = false;
     while (!settled) {
       const seen = readFileSync(file, 'utf8');
       assert.ok(contents.includes(seen), `a read saw ${seen.length} bytes that are neither write`);
-      reads++;
+      readBetweenWrites ||= seen === contents[1];
       await new Promise((resolve) => setImmediate(resolve));
     }
     assert.equal(await writes, 'written');
-    assert.ok(reads > 0);
+    assert.ok(readBetweenWrites, 'no read came while the writes ran');
     assert.equal(readFileSync(file, 'utf8'), contents[1], 'the 60th write is the one that stays');
     assert.deepEqual(readdirSync(app.dirs.appData).filter((name) => name.endsWith('.tmp')), [], 'no temporary file is left');
   });

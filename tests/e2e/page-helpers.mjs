@@ -180,7 +180,8 @@ async function xdotool(...args) {
 const centreOf = (rect, origin) => [Math.round(origin.x + rect.x + rect.width / 2), Math.round(origin.y + rect.y + rect.height / 2)];
 
 // Presses the mouse on the grip of `fromSelector`'s card, moves in steps over the element
-// `toSelector` and releases there: real X pointer events, as a user drags.
+// `toSelector` and releases there: real X pointer events, as a user drags. Returns once the page
+// has handled the release, so what it stored for the drop (or did not) can be read at once.
 export async function dragGrip(app, fromSelector, toSelector) {
   const origin = await webViewOrigin(app);
   const grip = await findElement(app, `${fromSelector} .cursor-grab`).getRect();
@@ -188,6 +189,8 @@ export async function dragGrip(app, fromSelector, toSelector) {
   const [startX, startY] = centreOf(grip, origin);
   const [endX, endY] = centreOf(target, origin);
   await x11.focusWindow(app.windowId);
+  // The flag goes up after every listener of the release has run (the page handles a drop there).
+  await runScript(app, "window.__released = false; addEventListener('mouseup', () => setTimeout(() => (window.__released = true)), { once: true });");
   await xdotool('mousemove', '--sync', startX, startY);
   await xdotool('mousedown', '1');
   const steps = 8;
@@ -195,6 +198,7 @@ export async function dragGrip(app, fromSelector, toSelector) {
     await xdotool('mousemove', '--sync', Math.round(startX + ((endX - startX) * step) / steps), Math.round(startY + ((endY - startY) * step) / steps));
   }
   await xdotool('mouseup', '1');
+  await waitFor(() => runScript(app, 'return window.__released'), { message: `the page to handle the release over ${toSelector}` });
 }
 
 // Opens the settings panel with a real click on its header button.
