@@ -173,6 +173,11 @@ void run(int argc, char** argv) {
   options.automation = shell::automation_requested(argc, argv);
   options.probe_script = shell::probe_script_requested(argc, argv);
   with_bridge = !shell::bridge_left_out(argc, argv);
+  if (const auto undo_offer = shell::undo_offer_length_requested(argc, argv)) {
+    options.web_view_setups.push_back([length = *undo_offer](WebKitWebView*, WebKitUserContentManager* content_manager) {
+      shell::tell_page_undo_offer_length(content_manager, length);
+    });
+  }
 #else
   (void)argc;
   (void)argv;

@@ -1,14 +1,14 @@
 // Adding, editing, deleting and dragging accounts: what local storage and passwords.json hold after
 // each change, and what the cards show.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, rmSync } from 'node:fs';
 
-import { click, isShown, pressKeys, quitApp, runScript, startApp, typeText } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, pressKeys, runScript, typeText } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   addEntry,
+  appForSuite,
   buildScramblingKey,
   cardTitles,
   dragGrip,
@@ -29,14 +29,7 @@ const key = buildScramblingKey();
 const record = (service, password, memo = '') => ({ service, id: `${service.toLowerCase()}@example.com`, pass: scramble(password, key), memo });
 
 describe('account records', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, null);
     await recordMessages(app);
@@ -244,15 +237,10 @@ describe('account records', () => {
 });
 
 describe('password generator', () => {
-  let app;
+  const app = appForSuite();
   before(async () => {
-    app = await startApp();
     await click(app, 'header button:last-of-type');
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
 
   test('a click on 自動生成 replaces only the password', async () => {

@@ -34,6 +34,12 @@ void run_probe_after_load(WebKitWebView* view, const ProbeScript& probe);
 // wait the shipped half minute.
 std::optional<std::chrono::milliseconds> clipboard_clear_delay_requested(int argc, char** argv);
 
+// "--undo-offer-ms=N": how long the page offers to undo a deletion, so a test of the offer running
+// out need not wait the shipped eight seconds. The page learns it from `quillboxTestTimings`,
+// which the script added here defines before the page's own scripts run.
+std::optional<std::chrono::milliseconds> undo_offer_length_requested(int argc, char** argv);
+void tell_page_undo_offer_length(WebKitUserContentManager* content_manager, std::chrono::milliseconds length);
+
 // The driver's "close window" command: the view asks to close and its window goes with it.
 void close_window_on_view_close(WebKitWebView* view, GtkWindow* window);
 
