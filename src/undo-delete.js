@@ -8,7 +8,9 @@
 // order. From the button, Shift+Tab goes back to that control and Tab on to what follows it.
 // The Undo of the Edit menu (Ctrl+Z) takes the offer too, while no text field has the focus.
 
-export const UNDO_OFFER_MS = 8000;
+// Eight seconds; a test build started with "--undo-offer-ms=N" defines `quillboxTestTimings`
+// before the page runs, so a test of the offer running out need not wait that long.
+export const UNDO_OFFER_MS = globalThis.quillboxTestTimings?.undoOfferMs ?? 8000;
 
 let offer = null; // { button, timer, undo, focusBefore }
 

@@ -34,7 +34,6 @@
 #include "shell/png_decoder.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "shell/secret_clipboard.hpp"
-#include "shell/test_minute.hpp"
 #include "shell/uri_launcher.hpp"
 
 namespace quillbox {
@@ -177,9 +176,11 @@ void run(int argc, char** argv) {
   options.automation = shell::automation_requested(argc, argv);
   options.probe_script = shell::probe_script_requested(argc, argv);
   with_bridge = !shell::bridge_left_out(argc, argv);
-  if (const auto minute = shell::lock_minute_requested(argc, argv)) {
-    options.web_view_setups.push_back([minute = *minute](WebKitWebView*, WebKitUserContentManager* content_manager) {
-      shell::give_page_lock_minute(content_manager, minute);
+  const shell::PageTestTimings timings{.undo_offer = shell::undo_offer_length_requested(argc, argv),
+                                        .lock_minute = shell::lock_minute_requested(argc, argv)};
+  if (timings.undo_offer || timings.lock_minute) {
+    options.web_view_setups.push_back([timings](WebKitWebView*, WebKitUserContentManager* content_manager) {
+      shell::tell_page_test_timings(content_manager, timings);
     });
   }
 #else

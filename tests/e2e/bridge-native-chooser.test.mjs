@@ -1,32 +1,24 @@
 // The real GTK file chooser, driven with X input as a user would: a file picked outside every
 // scope is readable for the rest of the run, and refused again after a restart.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { quitApp, restartApp, runScript, startApp } from './support/app.mjs';
+import { quitApp, restartApp, runScript } from './support/app.mjs';
 import { bridgeCall } from './support/bridge-calls.mjs';
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
-import { stopAnsweringDialogs } from './support/dialog-answers.mjs';
 import { answerFileChooser } from './support/file-chooser.mjs';
 import { waitFor } from './support/wait.mjs';
+import { appForSuite } from './page-helpers.mjs';
 
 describe('the real open dialog', () => {
-  let app;
-  let dirs;
   let picked;
-  before(async () => {
-    stopAnsweringDialogs();
-    dirs = createDataDirs();
-    mkdirSync(join(dirs.root, 'outside'), { recursive: true });
-    picked = join(dirs.root, 'outside', 'accounts.csv');
-    writeFileSync(picked, 'service,id,pass,memo\nMail,ada,x,\n');
-    app = await startApp(dirs);
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(dirs);
+  const app = appForSuite({
+    prepare: (dirs) => {
+      mkdirSync(join(dirs.root, 'outside'), { recursive: true });
+      picked = join(dirs.root, 'outside', 'accounts.csv');
+      writeFileSync(picked, 'service,id,pass,memo\nMail,ada,x,\n');
+    },
   });
 
   test('a file picked in the chooser is granted for this run only', async () => {
@@ -48,7 +40,7 @@ describe('the real open dialog', () => {
     });
 
     await quitApp(app);
-    app = await restartApp(app);
+    Object.assign(app, await restartApp(app));
     assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.readTextFile(arguments[0])', picked), {
       rejection: `forbidden path: ${picked}`,
       type: 'string',

@@ -1,48 +1,17 @@
 // What the host replaces in the page: `alert` as a native message box that does not wait, and
 // clicks on links that would open a new browsing context, which go to the user's browser.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
 
-import { buildDonationUrl } from './page-helpers.mjs';
-import { click, findElement, quitApp, runScript, startApp } from './support/app.mjs';
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { appForSuite, buildDonationUrl, installFakeBrowser } from './page-helpers.mjs';
+import { click, findElement, runScript } from './support/app.mjs';
 import { dialogWindowsOf, visibleWindowsOf } from './support/native-windows.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 
-// A stand-in for the user's browser: the default handler for web and mail addresses in the test's
-// XDG folders, which only writes down each address it is asked to open.
-function installFakeBrowser(dirs) {
-  const opened = join(dirs.root, 'opened.txt');
-  const program = join(dirs.root, 'fake-browser.sh');
-  writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`);
-  chmodSync(program, 0o755);
-  const applications = join(dirs.data, 'applications');
-  mkdirSync(applications, { recursive: true });
-  const schemes = ['http', 'https', 'mailto', 'tel'].map((scheme) => `x-scheme-handler/${scheme}`);
-  writeFileSync(
-    join(applications, 'quillbox-fake-browser.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Fake Browser\nExec=${program} %u\nMimeType=${schemes.join(';')};\n`,
-  );
-  writeFileSync(
-    join(dirs.config, 'mimeapps.list'),
-    `[Default Applications]\n${schemes.map((type) => `${type}=quillbox-fake-browser.desktop`).join('\n')}\n`,
-  );
-  return () => (existsSync(opened) ? readFileSync(opened, 'utf8').split('\n').filter(Boolean) : []);
-}
-
 describe('alert', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
 
   test('returns at once and leaves one native box titled Quillbox per call', async () => {
     const order = await runScript(
@@ -78,14 +47,11 @@ describe('alert', () => {
 });
 
 describe('links that open a new browsing context', () => {
-  let app;
   let openedAddresses;
+  const app = appForSuite({ prepare: (dirs) => (openedAddresses = installFakeBrowser(dirs)) });
   // The one outside address the page offers, as this build was configured.
   const offered = buildDonationUrl();
   before(async () => {
-    const dirs = createDataDirs();
-    openedAddresses = installFakeBrowser(dirs);
-    app = await startApp(dirs);
     await runScript(
       app,
       `document.body.insertAdjacentHTML('afterbegin',
@@ -98,10 +64,6 @@ describe('links that open a new browsing context', () => {
        console.error = (...parts) => { __logged.push(parts.map(String).join(' ')); log(...parts); };`,
       offered,
     );
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
 
   test('a click inside a target="_blank" link opens its address in the browser, not in the window', async () => {

@@ -1,36 +1,21 @@
 // One call of every bridge namespace through the real application: results, the exact rejection
 // texts, and that every rejection reaches the page as a plain string.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { isShown, quitApp, runScript, startApp } from './support/app.mjs';
+import { isShown, runScript } from './support/app.mjs';
 import { bridgeCall } from './support/bridge-calls.mjs';
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
-import { answerDialogsFrom, dialogAnswersLeft, queueDialogAnswers, stopAnsweringDialogs } from './support/dialog-answers.mjs';
+import { dialogAnswersLeft, queueDialogAnswers } from './support/dialog-answers.mjs';
 import { waitFor } from './support/wait.mjs';
+import { appForSuite } from './page-helpers.mjs';
 
 const urlRuleText =
   'Scoped command argument at position 0 was found, but failed regex validation ^((mailto:\\w+)|(tel:\\w+)|(https?://\\w+)).+';
 
 describe('the bridge in the running application', () => {
-  let app;
-  let dirs;
-  before(async () => {
-    dirs = createDataDirs();
-    answerDialogsFrom(dirs);
-    app = await startApp(dirs);
-    // The page creates the data folder and its config.json during start-up.
-    await waitFor(() => runScript(app, `return document.querySelector('.app-version-text').textContent === '1.2.0'`), {
-      message: 'the page to show the version',
-    });
-  });
-  after(async () => {
-    stopAnsweringDialogs();
-    await quitApp(app);
-    removeDataDirs(dirs);
-  });
+  const app = appForSuite({ answerDialogs: true });
 
   test('core.invoke runs the two host commands and names unknown ones', async () => {
     assert.deepEqual(await bridgeCall(app, `hostBridge.core.invoke('get_app_version')`), { value: '1.2.0' });
@@ -53,19 +38,19 @@ describe('the bridge in the running application', () => {
   });
 
   test('path gives the data and Documents folders and joins as text', async () => {
-    assert.deepEqual(await bridgeCall(app, 'hostBridge.path.appDataDir()'), { value: dirs.appData });
-    assert.ok(dirs.appData.endsWith('/com.tarnwick.quillbox'));
-    assert.deepEqual(await bridgeCall(app, 'hostBridge.path.documentDir()'), { value: dirs.documents });
+    assert.deepEqual(await bridgeCall(app, 'hostBridge.path.appDataDir()'), { value: app.dirs.appData });
+    assert.ok(app.dirs.appData.endsWith('/com.tarnwick.quillbox'));
+    assert.deepEqual(await bridgeCall(app, 'hostBridge.path.documentDir()'), { value: app.dirs.documents });
     const joins = [
-      [[dirs.documents, 'passwords.json'], `${dirs.documents}/passwords.json`],
-      [[`${dirs.documents}/`, 'passwords.json'], `${dirs.documents}/passwords.json`],
-      [[dirs.documents, '../notes/a.txt'], `${dirs.home}/notes/a.txt`],
+      [[app.dirs.documents, 'passwords.json'], `${app.dirs.documents}/passwords.json`],
+      [[`${app.dirs.documents}/`, 'passwords.json'], `${app.dirs.documents}/passwords.json`],
+      [[app.dirs.documents, '../notes/a.txt'], `${app.dirs.home}/notes/a.txt`],
       [[], '.'],
     ];
     for (const [parts, joined] of joins) {
       assert.deepEqual(await bridgeCall(app, 'hostBridge.path.join(...arguments[0])', parts), { value: joined }, parts.join());
     }
-    const file = `${dirs.documents}/./exports/../accounts.CSV`;
+    const file = `${app.dirs.documents}/./exports/../accounts.CSV`;
     const names = await runScript(
       app,
       `const p = hostBridge.path, f = arguments[0];
@@ -73,9 +58,9 @@ describe('the bridge in the running application', () => {
       file,
     );
     assert.deepEqual(names, [
-      `${dirs.documents}/accounts.CSV`,
+      `${app.dirs.documents}/accounts.CSV`,
       'accounts.CSV',
-      `${dirs.documents}/./exports/..`,
+      `${app.dirs.documents}/./exports/..`,
       'CSV',
       true,
       false,
@@ -83,7 +68,7 @@ describe('the bridge in the running application', () => {
   });
 
   test('fs writes UTF-8 without a mark, reads back, tests and creates folders in the data folder', async () => {
-    const folder = join(dirs.appData, 'exports');
+    const folder = join(app.dirs.appData, 'exports');
     const file = join(folder, 'notes.txt');
     assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.exists(arguments[0])', folder), { value: false });
     assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.mkdir(arguments[0])', folder), { value: null });
@@ -110,27 +95,27 @@ describe('the bridge in the running application', () => {
       [Buffer.from('service,id\r\n', 'utf8'), 'service,id\r\n'],
     ];
     for (const [index, [bytes, text]] of cases.entries()) {
-      const file = join(dirs.appData, `read-${index}.csv`);
+      const file = join(app.dirs.appData, `read-${index}.csv`);
       writeFileSync(file, bytes);
       assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.readTextFile(arguments[0])', file), { value: text });
     }
   });
 
   test('paths outside the scopes are forbidden, checked before the file system', async () => {
-    const subfolder = join(dirs.documents, 'private');
+    const subfolder = join(app.dirs.documents, 'private');
     mkdirSync(subfolder, { recursive: true });
     const forbidden = [
       [`hostBridge.fs.writeTextFile(arguments[0], 'x')`, join(subfolder, 'passwords.json')],
       [`hostBridge.fs.exists(arguments[0])`, join(subfolder, 'missing.json')],
-      [`hostBridge.fs.mkdir(arguments[0])`, join(dirs.documents, 'new-folder')],
-      [`hostBridge.fs.readTextFile(arguments[0])`, join(dirs.root, 'elsewhere.csv')],
-      [`hostBridge.fs.writeTextFile(arguments[0], 'x')`, join(dirs.appData, '.hidden')],
+      [`hostBridge.fs.mkdir(arguments[0])`, join(app.dirs.documents, 'new-folder')],
+      [`hostBridge.fs.readTextFile(arguments[0])`, join(app.dirs.root, 'elsewhere.csv')],
+      [`hostBridge.fs.writeTextFile(arguments[0], 'x')`, join(app.dirs.appData, '.hidden')],
     ];
     for (const [expression, path] of forbidden) {
       assert.deepEqual(await bridgeCall(app, expression, path), { rejection: `forbidden path: ${path}`, type: 'string' }, path);
     }
     // Directly inside Documents the mirror file may be tested for and written.
-    const mirror = join(dirs.documents, 'passwords.json');
+    const mirror = join(app.dirs.documents, 'passwords.json');
     assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.exists(arguments[0])', mirror), { value: false });
     assert.deepEqual(await bridgeCall(app, `hostBridge.fs.writeTextFile(arguments[0], '[]')`, mirror), { value: null });
     assert.equal(readFileSync(mirror, 'utf8'), '[]');
@@ -152,7 +137,7 @@ describe('the bridge in the running application', () => {
       [`hostBridge.shell.open('tel:0123456789')`, 'Command shell:open not allowed by ACL'],
     ];
     for (const [expression, text] of rejections) {
-      assert.deepEqual(await bridgeCall(app, expression, dirs.appData), { rejection: text, type: 'string' }, expression);
+      assert.deepEqual(await bridgeCall(app, expression, app.dirs.appData), { rejection: text, type: 'string' }, expression);
     }
   });
 
@@ -166,22 +151,22 @@ describe('the bridge in the running application', () => {
       [`hostBridge.dialog.save({ filters: 'csv' })`, /^invalid args `filters` for command `dialog:save`: expected an array/],
     ];
     for (const [expression, pattern] of cases) {
-      const outcome = await bridgeCall(app, expression, join(dirs.appData, 'x.txt'));
+      const outcome = await bridgeCall(app, expression, join(app.dirs.appData, 'x.txt'));
       assert.equal(outcome.type, 'string', expression);
       assert.match(outcome.rejection, pattern, expression);
     }
   });
 
   test('a cancelled dialog resolves with null; a chosen file outside every scope becomes readable', async () => {
-    const outside = join(dirs.root, 'outside', 'import.csv');
-    mkdirSync(join(dirs.root, 'outside'), { recursive: true });
+    const outside = join(app.dirs.root, 'outside', 'import.csv');
+    mkdirSync(join(app.dirs.root, 'outside'), { recursive: true });
     writeFileSync(outside, 'service,id,pass,memo\n');
     const filters = `[{ name: 'CSV', extensions: ['csv'] }]`;
     assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.readTextFile(arguments[0])', outside), {
       rejection: `forbidden path: ${outside}`,
       type: 'string',
     });
-    queueDialogAnswers(dirs, 'cancel', 'cancel', outside);
+    queueDialogAnswers(app.dirs, 'cancel', 'cancel', outside);
     assert.deepEqual(await bridgeCall(app, `hostBridge.dialog.open({ multiple: false, filters: ${filters} })`), { value: null });
     assert.deepEqual(await bridgeCall(app, `hostBridge.dialog.save({ filters: ${filters}, defaultPath: 'accounts.csv' })`), {
       value: null,
@@ -193,7 +178,7 @@ describe('the bridge in the running application', () => {
     assert.deepEqual(await bridgeCall(app, `hostBridge.dialog.open({ multiple: false, filters: ${filters} })`), {
       value: outside,
     });
-    assert.equal(dialogAnswersLeft(dirs), 0);
+    assert.equal(dialogAnswersLeft(app.dirs), 0);
     assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.readTextFile(arguments[0])', outside), {
       value: 'service,id,pass,memo\n',
     });
@@ -209,14 +194,7 @@ describe('the bridge in the running application', () => {
 });
 
 describe('the sender check', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
 
   test('a message without the launch secret gets no operation, even from the application page', async () => {
     const refused = 'the bridge refused a message that did not come from the application';
@@ -248,14 +226,7 @@ describe('the sender check', () => {
 });
 
 describe('the page without the bridge', () => {
-  let app;
-  before(async () => {
-    app = await startApp(undefined, { args: ['--no-bridge'] });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite({ args: ['--no-bridge'] });
 
   test('still renders and keeps a new entry in local storage only', async () => {
     await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });

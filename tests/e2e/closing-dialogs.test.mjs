@@ -1,10 +1,10 @@
 // Esc and a click on the dark overlay close dialogs; both driven with real X input.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, clickPagePoint, findElement, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, clickPagePoint, findElement, isShown, pressKeys, runScript } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
+import { appForSuite } from './page-helpers.mjs';
 
 const overlays = ['#modal', '#settingsModal', '#delConfirm', '#infoModal'];
 
@@ -16,15 +16,7 @@ async function openOverlays(app) {
 }
 
 describe('closing dialogs', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-    await waitFor(() => isShown(app, '#empty'), { message: 'the page to start' });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await runScript(app, 'closeModal(); closeSettings(); closeDelete(); closeInfo();');
   });

@@ -1,11 +1,11 @@
 // The Edit menu's shortcuts act on the page's focused text field (cut, copy, paste, select all,
 // undo, redo), pressed as real keys.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, isShown, pressKeys, quitApp, runScript, startApp, typeText } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, pressKeys, runScript, typeText } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
+import { appForSuite } from './page-helpers.mjs';
 
 const valueOf = (app, id) => runScript(app, `return document.getElementById(${JSON.stringify(id)}).value`);
 
@@ -16,16 +16,10 @@ async function untilValue(app, id, expected, step) {
 }
 
 describe('Edit shortcuts in a text field', () => {
-  let app;
+  const app = appForSuite();
   before(async () => {
-    app = await startApp();
-    await waitFor(() => isShown(app, '#empty'), { message: 'the page to start' });
     await click(app, 'header button:last-of-type');
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
 
   test('select all, cut, paste, copy into another field, undo and redo', async () => {

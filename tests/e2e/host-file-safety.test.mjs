@@ -2,7 +2,7 @@
 // the engine's own store, other letter cases, chains of links, pipes, racing writes, writes cut
 // off by quitting, the permissions of what the application creates, files an older version left
 // open, a link planted as the mirror, and what a file picked in a dialog allows.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import {
@@ -23,11 +23,11 @@ import { join } from 'node:path';
 import { click, quitApp, runScript, startApp } from './support/app.mjs';
 import { bridgeCall } from './support/bridge-calls.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
-import { answerDialogsFrom, dialogAnswersLeft, queueDialogAnswers, stopAnsweringDialogs } from './support/dialog-answers.mjs';
+import { dialogAnswersLeft, queueDialogAnswers } from './support/dialog-answers.mjs';
 import { launchWithProbe } from './support/direct.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
-import { addEntry, configPath, mirrorPath, openSettings, recordMessages, waitForMessage } from './page-helpers.mjs';
+import { addEntry, appForSuite, configPath, mirrorPath, openSettings, recordMessages, waitForMessage } from './page-helpers.mjs';
 
 const forbidden = (path) => ({ rejection: `forbidden path: ${path}`, type: 'string' });
 const modeOf = (path) => statSync(path).mode & 0o777;
@@ -43,11 +43,6 @@ function filesBelow(folder) {
     .map((entry) => join(entry.parentPath ?? entry.path, entry.name));
 }
 
-async function waitForVersion(app) {
-  await waitFor(() => runScript(app, `return document.querySelector('.app-version-text').textContent === '1.2.0'`), {
-    message: 'the page to finish starting',
-  });
-}
 
 describe('the web engine keeps its store to itself', () => {
   test('local storage and the engine files below the data folder are out of the page’s reach', async () => {
@@ -67,7 +62,6 @@ describe('the web engine keeps its store to itself', () => {
 
       const app = await startApp(dirs);
       try {
-        await waitForVersion(app);
         for (const file of [...engineFiles, engineFolder]) {
           for (const call of ['readTextFile(arguments[0])', 'exists(arguments[0])', "writeTextFile(arguments[0], 'x')"]) {
             assert.deepEqual(await bridgeCall(app, `hostBridge.fs.${call}`, file), forbidden(file), `${call} on ${file}`);
@@ -88,20 +82,10 @@ describe('the web engine keeps its store to itself', () => {
 });
 
 describe('file access of the running page', () => {
-  let app;
-  let dirs;
-  before(async () => {
-    dirs = createDataDirs();
-    app = await startApp(dirs);
-    await waitForVersion(app);
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(dirs);
-  });
+  const app = appForSuite();
 
   test('a folder that differs from Documents only in letter case is another folder', async () => {
-    const twin = join(dirs.home, 'documents');
+    const twin = join(app.dirs.home, 'documents');
     mkdirSync(twin);
     const privateFile = join(twin, 'private.txt');
     writeFileSync(privateFile, 'not for the page');
@@ -109,20 +93,20 @@ describe('file access of the running page', () => {
   });
 
   test('a chain of links is judged by where it ends, and nothing is written there', async () => {
-    const elsewhere = join(dirs.root, 'elsewhere');
+    const elsewhere = join(app.dirs.root, 'elsewhere');
     mkdirSync(elsewhere);
-    symlinkSync(join(elsewhere, 'x.json'), join(dirs.documents, 'b.json'));
-    const first = join(dirs.documents, 'a.json');
-    symlinkSync(join(dirs.documents, 'b.json'), first);
+    symlinkSync(join(elsewhere, 'x.json'), join(app.dirs.documents, 'b.json'));
+    const first = join(app.dirs.documents, 'a.json');
+    symlinkSync(join(app.dirs.documents, 'b.json'), first);
     assert.deepEqual(await bridgeCall(app, "hostBridge.fs.writeTextFile(arguments[0], 'planted')", first), forbidden(first));
-    symlinkSync(elsewhere, join(dirs.appData, 'dir'));
-    const below = join(dirs.appData, 'dir', 'new.txt');
+    symlinkSync(elsewhere, join(app.dirs.appData, 'dir'));
+    const below = join(app.dirs.appData, 'dir', 'new.txt');
     assert.deepEqual(await bridgeCall(app, "hostBridge.fs.writeTextFile(arguments[0], 'planted')", below), forbidden(below));
     assert.deepEqual(readdirSync(elsewhere), []);
   });
 
   test('a pipe is refused at once instead of holding a worker for ever', async () => {
-    const pipe = join(dirs.documents, 'pipe.json');
+    const pipe = join(app.dirs.documents, 'pipe.json');
     execFileSync('mkfifo', [pipe]);
     assert.deepEqual(await bridgeCall(app, 'hostBridge.fs.readTextFile(arguments[0])', pipe), {
       rejection: `failed to open file at path: ${pipe} with error: not a regular file`,
@@ -131,7 +115,7 @@ describe('file access of the running page', () => {
   });
 
   test('racing writes of one file never show a mix and the last one asked for stays', async () => {
-    const file = join(dirs.appData, 'race.json');
+    const file = join(app.dirs.appData, 'race.json');
     const contents = ['a'.repeat(300_000), 'b'.repeat(150_000)];
     writeFileSync(file, contents[0]);
     const writes = runScript(
@@ -144,26 +128,27 @@ describe('file access of the running page', () => {
     );
     let settled = false;
     writes.finally(() => (settled = true));
-    let reads = 0;
+    // Reads go on while the writes run; one that saw the second text read between writes.
+    let readBetweenWrites = false;
     while (!settled) {
       const seen = readFileSync(file, 'utf8');
       assert.ok(contents.includes(seen), `a read saw ${seen.length} bytes that are neither write`);
-      reads++;
+      readBetweenWrites ||= seen === contents[1];
       await new Promise((resolve) => setImmediate(resolve));
     }
     assert.equal(await writes, 'written');
-    assert.ok(reads > 0);
+    assert.ok(readBetweenWrites, 'no read came while the writes ran');
     assert.equal(readFileSync(file, 'utf8'), contents[1], 'the 60th write is the one that stays');
-    assert.deepEqual(readdirSync(dirs.appData).filter((name) => name.endsWith('.tmp')), [], 'no temporary file is left');
+    assert.deepEqual(readdirSync(app.dirs.appData).filter((name) => name.endsWith('.tmp')), [], 'no temporary file is left');
   });
 
   test('writes of one file under different spellings keep the last one asked for', async () => {
-    const folder = join(dirs.appData, 'spelled');
+    const folder = join(app.dirs.appData, 'spelled');
     mkdirSync(folder);
-    symlinkSync(folder, join(dirs.appData, 'linked'));
+    symlinkSync(folder, join(app.dirs.appData, 'linked'));
     const file = join(folder, 'x.json');
     writeFileSync(file, '');
-    const spellings = [file, join(folder, '.', 'x.json'), `${dirs.appData}//spelled//x.json`, join(dirs.appData, 'linked', 'x.json')];
+    const spellings = [file, join(folder, '.', 'x.json'), `${app.dirs.appData}//spelled//x.json`, join(app.dirs.appData, 'linked', 'x.json')];
     // A large write under one spelling, then a small one under another, each pair asked for at once:
     // had they run side by side, the small one would finish first and the large one stay.
     const outcome = await runScript(
@@ -188,30 +173,17 @@ describe('file access of the running page', () => {
     await addEntry(app, { service: 'Bank', id: 'me', pass: 'pw', memo: '' });
     await waitFor(() => existsSync(mirrorPath(app)), { message: 'passwords.json written' });
     assert.equal(modeOf(mirrorPath(app)), 0o600, 'passwords.json');
-    assert.equal(modeOf(join(dirs.appData, 'config.json')), 0o600, 'config.json');
-    assert.equal(modeOf(dirs.appData), 0o700, 'the data folder');
-    const folder = join(dirs.appData, 'exports');
+    assert.equal(modeOf(join(app.dirs.appData, 'config.json')), 0o600, 'config.json');
+    assert.equal(modeOf(app.dirs.appData), 0o700, 'the data folder');
+    const folder = join(app.dirs.appData, 'exports');
     assert.ok('value' in (await bridgeCall(app, 'hostBridge.fs.mkdir(arguments[0])', folder)));
     assert.equal(modeOf(folder), 0o700, 'a folder the page creates');
   });
 });
 
 describe('files an older version or another program left', () => {
-  let app;
-  let dirs;
   let modes;
-  before(async () => {
-    dirs = createDataDirs();
-    answerDialogsFrom(dirs);
-    modes = leaveFilesOpen(dirs);
-    app = await startApp(dirs);
-    await waitForVersion(app);
-  });
-  after(async () => {
-    stopAnsweringDialogs();
-    await quitApp(app);
-    removeDataDirs(dirs);
-  });
+  const app = appForSuite({ answerDialogs: true, prepare: (dirs) => (modes = leaveFilesOpen(dirs)) });
 
   test('start-up makes the application’s own files and folders private without following links', async () => {
     // The mirror is the last thing start-up looks at.
@@ -236,7 +208,7 @@ describe('files an older version or another program left', () => {
   });
 
   test('a mirror that is a link is not written through', async () => {
-    const other = join(dirs.documents, 'other.json');
+    const other = join(app.dirs.documents, 'other.json');
     writeFileSync(other, 'the user’s own notes');
     rmSync(mirrorPath(app));
     symlinkSync(other, mirrorPath(app));
@@ -252,18 +224,18 @@ describe('files an older version or another program left', () => {
   });
 
   test('a file picked to open is never written, one picked to save to is never read', async () => {
-    const outside = join(dirs.root, 'outside');
+    const outside = join(app.dirs.root, 'outside');
     const opened = join(outside, 'import.csv');
     const savedTo = join(outside, 'export.csv');
     writeFileSync(opened, 'service,id,pass,memo\n');
     writeFileSync(savedTo, 'an older export\n');
     const filters = `[{ name: 'CSV', extensions: ['csv'] }]`;
-    queueDialogAnswers(dirs, opened, savedTo);
+    queueDialogAnswers(app.dirs, opened, savedTo);
     assert.deepEqual(await bridgeCall(app, `hostBridge.dialog.open({ multiple: false, filters: ${filters} })`), { value: opened });
     assert.deepEqual(await bridgeCall(app, `hostBridge.dialog.save({ filters: ${filters}, defaultPath: 'accounts.csv' })`), {
       value: savedTo,
     });
-    assert.equal(dialogAnswersLeft(dirs), 0);
+    assert.equal(dialogAnswersLeft(app.dirs), 0);
     const read = 'hostBridge.fs.readTextFile(arguments[0])';
     const write = "hostBridge.fs.writeTextFile(arguments[0], 'planted')";
     assert.deepEqual(await bridgeCall(app, read, opened), { value: 'service,id,pass,memo\n' });

@@ -1,14 +1,13 @@
 // A copied password reaches the system clipboard marked secret for clipboard managers, and leaves
 // it again after a while unless the user has copied something else since; a copied user ID is an
 // ordinary copy. Read back with xclip, as any other program would.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, isShown, quitApp, runScript, startApp } from './support/app.mjs';
+import { click, isShown, runScript } from './support/app.mjs';
 import { clipboardTargets, copyFromAnotherProgram, readClipboard } from './support/clipboard.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
-import { buildScramblingKey, openCard, scramble, startWith, waitForCards } from './page-helpers.mjs';
+import { appForSuite, buildScramblingKey, openCard, scramble, startWith, waitForCards } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 // The shipped half minute, shortened for the test by a switch of the test build.
@@ -22,14 +21,7 @@ async function copyPassword(app) {
 }
 
 describe('copying a password', () => {
-  let app;
-  before(async () => {
-    app = await startApp(undefined, { args: [`--clipboard-clear-ms=${clearAfterMs}`] });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite({ args: [`--clipboard-clear-ms=${clearAfterMs}`] });
   beforeEach(async () => {
     await startWith(app, [{ service: 'Mail', id: 'me@example.com', pass: scramble(password, key), memo: '' }]);
     await waitForCards(app, 1);

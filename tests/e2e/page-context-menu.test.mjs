@@ -27,27 +27,19 @@ async function popups() {
 
 const clipboard = async () => (await runToEnd('xclip', ['-o', '-selection', 'clipboard'])).stdout;
 
-// A real right click at the centre of what `element` (a script expression) names, once the page
-// has seen it: the engine decides on its menu when the page has handled the click. Just after a
-// menu has closed, a click now and then never reaches the page; one the page did not see opened
-// nothing, so it is tried again.
+// A real right click at the centre of what `element` (a script expression) names, and the wait for
+// the page to see it: the engine decides on its menu when the page has handled the click. A pointer
+// already there is not moved, as a user's hand right-clicks again where it rests.
 async function rightClick(app, element) {
   const before = await runScript(app, 'return window.__contextMenus');
   const [x, y] = await runScript(app, `const box = (${element}).getBoundingClientRect(); return [box.x + Math.min(box.width / 2, 30), box.y + box.height / 2];`);
   const origin = await webViewOrigin(app);
   await x11.focusWindow(app.windowId);
   await x11.moveTo(origin.x + x, origin.y + y);
-  for (let attempt = 1; ; attempt++) {
-    await runToEnd('xdotool', ['click', '3']);
-    const seen = await waitFor(async () => (await runScript(app, 'return window.__contextMenus')) > before, {
-      timeout: attempt === 3 ? 10000 : 3000,
-      message: 'the page to see the right click',
-    }).catch((error) => {
-      if (attempt === 3) throw error;
-      return false;
-    });
-    if (seen) return;
-  }
+  await runToEnd('xdotool', ['click', '3']);
+  await waitFor(async () => (await runScript(app, 'return window.__contextMenus')) > before, {
+    message: `the page to see the right click on ${element}`,
+  });
 }
 
 const field = "document.getElementById('fService')";
@@ -116,5 +108,17 @@ describe('the context menu', () => {
     await waitFor(async () => (await popups()).length === 1, { message: 'the text field\'s menu' });
     await pick('last');
     assert.deepEqual(await fieldState(app), { value: 'hello world', selected: 'hello world' }, 'the last item selects all');
+  });
+
+  test('each right click in a text field opens its menu, also one just after a menu closed', async () => {
+    await runScript(app, 'startNewEntry()');
+    await waitFor(async () => (await isShown(app, '#modal')) && stillTwoFramesLater(app), { message: 'the entry form at rest' });
+    for (const round of [1, 2, 3]) {
+      // The pointer stays where it is from the second round on.
+      await rightClick(app, field);
+      await waitFor(async () => (await popups()).length === 1, { message: `menu ${round}` });
+      await pressKeys(app, 'Escape');
+      await waitFor(async () => (await popups()).length === 0, { message: `menu ${round} to close` });
+    }
   });
 });

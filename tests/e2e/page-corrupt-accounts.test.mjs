@@ -1,17 +1,18 @@
 // An `accounts` value the page cannot read is never lost: it is copied aside (local storage and a
 // file in the application data folder) before anything may replace it, the user is told where,
 // and a restart neither loses it nor copies it twice.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { isShown, quitApp, restartApp, runScript, startApp } from './support/app.mjs';
+import { isShown, quitApp, restartApp, runScript } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { launchWithProbe } from './support/direct.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   addEntry,
+  appForSuite,
   buildScramblingKey,
   reloadPage,
   scramble,
@@ -44,14 +45,7 @@ const filesIn = (dirs) =>
 const noticeText = (app) => runScript(app, "return document.getElementById('storageNoticeText').textContent");
 
 describe('an unreadable account list', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
 
   test('is kept through a restart with one copy of each kind, and replaced only by the next change', async () => {
     const raw = '[{"service":"half written';
@@ -67,7 +61,7 @@ describe('an unreadable account list', () => {
     assert.equal(await isShown(app, '#empty'), true);
 
     await quitApp(app);
-    app = await restartApp(app);
+    Object.assign(app, await restartApp(app));
     await waitFor(() => isShown(app, '#storageNotice'), { message: 'the notice after the restart' });
     await waitFor(async () => (await noticeText(app)).includes(file.name), { message: 'the notice to name the same file' });
     assert.equal(await storedAccountsText(app), raw);

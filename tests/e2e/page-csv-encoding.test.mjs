@@ -11,7 +11,6 @@ import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   appForSuite,
-  dialogAnswersFile,
   importFrom,
   messages,
   readMirror,
@@ -46,7 +45,7 @@ async function encoded(dir, text, encoding) {
 }
 
 describe('CSV files in other encodings', () => {
-  const app = appForSuite({ prepare: (dirs) => (process.env.QUILLBOX_TEST_DIALOG_RESPONSES = dialogAnswersFile(dirs)) });
+  const app = appForSuite({ answerDialogs: true });
   beforeEach(async () => {
     await startWith(app, [existing]);
     await recordMessages(app);

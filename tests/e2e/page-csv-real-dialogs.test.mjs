@@ -1,36 +1,26 @@
 // CSV export and import through the real GTK file choosers, driven with X input as a user would:
 // the list saved under a typed path is the list read back into an emptied page.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { click, isShown, quitApp, startApp } from './support/app.mjs';
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
-import { stopAnsweringDialogs } from './support/dialog-answers.mjs';
+import { click } from './support/app.mjs';
 import { answerFileChooser } from './support/file-chooser.mjs';
-import { waitFor } from './support/wait.mjs';
-import { buildScramblingKey, messages, recordMessages, scramble, startWith, storedAccounts, waitForMessage } from './page-helpers.mjs';
+import { appForSuite, buildScramblingKey, messages, openSettings, recordMessages, scramble, startWith, storedAccounts, waitForMessage } from './page-helpers.mjs';
 
 async function fromSettings(app, action) {
-  await click(app, 'button[title="設定"]');
-  await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
+  await openSettings(app);
   await click(app, `#settingsModal button[data-action="${action}"]`);
 }
 
 describe('CSV through the real file choosers', () => {
-  let app;
   let folder;
-  before(async () => {
-    stopAnsweringDialogs();
-    const dirs = createDataDirs();
-    folder = join(dirs.root, 'exports');
-    mkdirSync(folder, { recursive: true });
-    app = await startApp(dirs);
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
+  const app = appForSuite({
+    prepare: (dirs) => {
+      folder = join(dirs.root, 'exports');
+      mkdirSync(folder, { recursive: true });
+    },
   });
 
   test('a list exported under a typed name is the list imported from it', async () => {

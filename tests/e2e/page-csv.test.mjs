@@ -1,21 +1,20 @@
 // CSV export and import from the settings panel. The file dialogs take queued test answers (a path
 // or "cancel"), so these tests need a build with the test-only dialog answers.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { click, isShown, quitApp, runScript, startApp } from './support/app.mjs';
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, runScript } from './support/app.mjs';
+import { dialogAnswersLeft, queueDialogAnswers } from './support/dialog-answers.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
+  appForSuite,
   buildScramblingKey,
-  dialogAnswersFile,
   importFrom,
   messages,
   openCard,
   openSettings,
-  queueDialogAnswers,
   readMirror,
   recordMessages,
   scramble,
@@ -29,23 +28,13 @@ const key = buildScramblingKey();
 const header = '"サービス名","ID","パスワード","メモ"';
 
 async function exportTo(app, answer) {
-  queueDialogAnswers(app, answer);
+  queueDialogAnswers(app.dirs, answer);
   await openSettings(app);
   await click(app, '#settingsModal button[data-action="exportData"]');
 }
 
 describe('CSV export and import', () => {
-  let app;
-  before(async () => {
-    const dirs = createDataDirs();
-    process.env.QUILLBOX_TEST_DIALOG_RESPONSES = dialogAnswersFile(dirs);
-    app = await startApp(dirs);
-  });
-  after(async () => {
-    delete process.env.QUILLBOX_TEST_DIALOG_RESPONSES;
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite({ answerDialogs: true });
   beforeEach(async () => {
     await startWith(app, null);
     await recordMessages(app);
@@ -62,9 +51,9 @@ describe('CSV export and import', () => {
 
   test('a cancelled export writes nothing and leaves the panel open', async () => {
     await exportTo(app, 'cancel');
-    await waitFor(() => readFileSync(dialogAnswersFile(app.dirs), 'utf8') === '', { message: 'the dialog answer to be taken' });
+    await waitFor(() => dialogAnswersLeft(app.dirs) === 0, { message: 'the dialog answer to be taken' });
     // The panel is still there to export from again; only that second export reports.
-    queueDialogAnswers(app, csvFile('second.csv'));
+    queueDialogAnswers(app.dirs, csvFile('second.csv'));
     await click(app, '#settingsModal button[data-action="exportData"]');
     await waitForMessage(app, /^alert エクスポートが完了しました$/);
     assert.deepEqual((await messages(app)).filter((line) => line.startsWith('alert')), ['alert エクスポートが完了しました']);

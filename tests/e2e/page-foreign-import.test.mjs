@@ -1,8 +1,10 @@
-// Importing the CSV exports of other password managers from the settings panel: each format is
+// Importing the CSV exports of other password managers from the settings panel: a format is
 // recognised by its header row, its clear passwords are scrambled, rows already in the list are
 // skipped, passwords that cannot be stored are named, and any other file takes the usual import.
 // The files are small copies of what each program writes, with quoting and notes over several
-// lines. The open dialog takes queued test answers, so these tests need the WebDriver build.
+// lines; every format's whole file is read without a window in tests/page/csv.test.mjs, and one
+// takes the real path here. The open dialog takes queued test answers, so these tests need the
+// WebDriver build.
 import { after, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
@@ -38,11 +40,6 @@ const FILES = {
     ',https://shop.example.jp/cart,hanako,s3cret,',
     '',
   ].join('\n'),
-  'logins.csv': [
-    '"url","username","password","httpRealm","formActionOrigin","guid","timeCreated","timeLastUsed","timePasswordChanged"',
-    '"https://www.mozilla.org","fox@example.com","fire""fox","","https://www.mozilla.org","{5ec0d12f-1b2a-4c4e-9d57-6d1a1f0c9b11}","1700000000000","1700000000000","1700000000000"',
-    '"https://auth.example.net:8443","","nouser","","https://auth.example.net:8443","{0a1b2c3d-0000-4000-8000-000000000001}","1700000000001","1700000000001","1700000000001"',
-  ].join('\r\n'),
   'bitwarden_export_20240101.csv': [
     'folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp',
     'Work,1,login,Company VPN,"Use the second factor.',
@@ -52,34 +49,15 @@ const FILES = {
     'Personal,,login,Bank,,,0,"https://bank.example,https://m.bank.example",jiro,暗証番号１２３４,',
     '',
   ].join('\r\n'),
-  'KeePassXC.csv': [
-    '"Group","Title","Username","Password","URL","Notes","TOTP","Icon","Last Modified","Created"',
-    '"Root/Internet","GitHub","saburo","gh-P4ss","https://github.com","Work account, ""main""","","0","2024-01-02T03:04:05Z","2023-01-01T00:00:00Z"',
-    '"Root","","saburo","mail pw","imap.example.org","","","0","",""',
-  ].join('\n'),
-  '1PasswordExport.csv': [
-    'Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes',
-    'Netflix,https://www.netflix.com,shiro@example.com,N3tfl!x,,false,false,streaming,"Family plan, shared with ""mom""',
-    'Profile 2 is mine"',
-  ].join('\n'),
 };
 
 const FORMATS = [
   {
     file: 'Chrome Passwords.csv',
-    report: 'Chrome / Edge のCSVをインポートしました。追加: 3件、スキップ: 0件',
     records: [
       record('example.com', 'taro@example.com', 'Pa55word!', 'https://example.com/login'),
       record('accounts.google.com', 'taro@gmail.com', 'pa,ss"word', 'https://accounts.google.com/signin\nRecovery codes:\n1111 2222\n3333 4444'),
       record('shop.example.jp', 'hanako', 's3cret', 'https://shop.example.jp/cart'),
-    ],
-  },
-  {
-    file: 'logins.csv',
-    report: 'Firefox のCSVをインポートしました。追加: 2件、スキップ: 0件',
-    records: [
-      record('www.mozilla.org', 'fox@example.com', 'fire"fox', 'https://www.mozilla.org'),
-      record('auth.example.net', '', 'nouser', 'https://auth.example.net:8443'),
     ],
   },
   {
@@ -92,21 +70,6 @@ const FORMATS = [
       // The notes' CR LF line ends become the memo's line feeds.
       record('Company VPN', 'jiro', 'VpnPass#1', 'https://vpn.example.com\nUse the second factor.\nAsk IT if locked.'),
       record('Wi-Fi', '', '', 'SSID: home\nkey: 12345678'),
-    ],
-  },
-  {
-    file: 'KeePassXC.csv',
-    report: 'KeePassXC のCSVをインポートしました。追加: 2件、スキップ: 0件',
-    records: [
-      record('GitHub', 'saburo', 'gh-P4ss', 'https://github.com\nWork account, "main"'),
-      record('imap.example.org', 'saburo', 'mail pw', 'imap.example.org'),
-    ],
-  },
-  {
-    file: '1PasswordExport.csv',
-    report: '1Password のCSVをインポートしました。追加: 1件、スキップ: 0件',
-    records: [
-      record('Netflix', 'shiro@example.com', 'N3tfl!x', 'https://www.netflix.com\nFamily plan, shared with "mom"\nProfile 2 is mine'),
     ],
   },
 ];
@@ -128,22 +91,21 @@ describe('importing other password managers\' exports', () => {
 
   const fileOf = (name) => join(app.dirs.root, name);
 
-  for (const { file, report, records } of FORMATS) {
-    test(`${file}: clear passwords scrambled, the service from the title or the host, the memo from the address and notes`, async () => {
-      const kept = record('Kept', 'k', 'k', '');
-      await startWith(app, [kept]);
-      await recordMessages(app);
-      await importFrom(app, fileOf(file));
-      const alert = await waitForMessage(app, /^alert /);
-      assert.equal(alert, `alert ${report}`);
-      const expected = [kept, ...records];
-      assert.deepEqual(await storedAccounts(app), expected);
-      await waitFor(() => readMirror(app) === JSON.stringify(expected, null, 2), { message: 'passwords.json' });
-      await waitForCards(app, expected.length);
-      assert.deepEqual(await cardTitles(app), expected.map(({ service }) => service));
-      assert.equal(await isShown(app, '#settingsModal'), false);
-    });
-  }
+  test('a Bitwarden export: clear passwords scrambled, the service from the title or the host, the memo from the address and notes, the unstorable named', async () => {
+    const { file, report, records } = FORMATS[1];
+    const kept = record('Kept', 'k', 'k', '');
+    await startWith(app, [kept]);
+    await recordMessages(app);
+    await importFrom(app, fileOf(file));
+    const alert = await waitForMessage(app, /^alert /);
+    assert.equal(alert, `alert ${report}`);
+    const expected = [kept, ...records];
+    assert.deepEqual(await storedAccounts(app), expected);
+    await waitFor(() => readMirror(app) === JSON.stringify(expected, null, 2), { message: 'passwords.json' });
+    await waitForCards(app, expected.length);
+    assert.deepEqual(await cardTitles(app), expected.map(({ service }) => service));
+    assert.equal(await isShown(app, '#settingsModal'), false);
+  });
 
   test('rows equal to a record in the list are skipped and counted; the same file again adds nothing', async () => {
     const chrome = FORMATS[0];

@@ -4,24 +4,32 @@ import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node
 import { dirname, join } from 'node:path';
 import { after, before } from 'node:test';
 
-import { click, findElement, isShown, quitApp, requireBinary, runScript, startApp, webViewOrigin } from './support/app.mjs';
+import { click, findElement, isShown, quitApp, reloadPage, requireBinary, runScript, startApp, webViewOrigin } from './support/app.mjs';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { answerDialogsFrom, dialogAnswersFile, queueDialogAnswers, stopAnsweringDialogs } from './support/dialog-answers.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 
+export { dialogAnswersFile, reloadPage };
+
 // The application the tests of one suite drive (call it in the suite's body): started on fresh data
 // folders before the first test, which `prepare` may set up first, and ended after the last.
-export function appForSuite({ prepare } = {}) {
+// `args` go to the binary; with `answerDialogs` its file dialogs take queued answers
+// (support/dialog-answers.mjs). A test that restarts the application keeps this object current
+// with `Object.assign(app, await restartApp(app))`.
+export function appForSuite({ prepare, args = [], answerDialogs = false } = {}) {
   const app = {};
   before(async () => {
     const dirs = createDataDirs();
     prepare?.(dirs);
-    Object.assign(app, await startApp(dirs));
+    if (answerDialogs) answerDialogsFrom(dirs);
+    Object.assign(app, await startApp(dirs, { args }));
   });
   after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
+    if (answerDialogs) stopAnsweringDialogs();
+    if (app.driver) await quitApp(app);
+    if (app.dirs) removeDataDirs(app.dirs);
   });
   return app;
 }
@@ -40,15 +48,15 @@ export function buildDonationUrl() {
   return /donationUrl\s*=\s*"([^"]+)"/.exec(settings)[1];
 }
 
-// A stand-in for the user's browser, the default handler for web addresses in the test's XDG
-// folders, which writes down each address it is asked to open. Returns a reader of that list.
+// A stand-in for the user's browser, the default handler for web and mail addresses in the test's
+// XDG folders, which writes down each address it is asked to open. Returns a reader of that list.
 export function installFakeBrowser(dirs) {
   const opened = join(dirs.root, 'opened.txt');
   const program = join(dirs.root, 'fake-browser.sh');
   writeFileSync(program, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${opened}'\n`, { mode: 0o755 });
   const applications = join(dirs.data, 'applications');
   mkdirSync(applications, { recursive: true });
-  const types = ['http', 'https'].map((scheme) => `x-scheme-handler/${scheme}`);
+  const types = ['http', 'https', 'mailto', 'tel'].map((scheme) => `x-scheme-handler/${scheme}`);
   writeFileSync(
     join(applications, 'page-test-browser.desktop'),
     `[Desktop Entry]\nType=Application\nName=Test Browser\nExec=${program} %u\nMimeType=${types.join(';')};\n`,
@@ -81,21 +89,6 @@ export async function storedAccountsText(app) {
 
 export async function storedAccounts(app) {
   return JSON.parse((await storedAccountsText(app)) ?? '[]');
-}
-
-// Reloads the page and waits for the new document's start-up to finish (the version reply and
-// the second render have happened once the version text is no longer the placeholder).
-export async function reloadPage(app) {
-  await runScript(app, 'window.__beforeReload = true; location.reload();');
-  await waitFor(
-    () =>
-      runScript(
-        app,
-        `return !window.__beforeReload && document.readyState === 'complete'
-           && [...document.querySelectorAll('.app-version-text')].every((node) => node.textContent !== '0.0.0')`,
-      ),
-    { timeout: 20000, message: 'the page to load again' },
-  );
 }
 
 // Puts `value` (a list, or a raw text) under `accounts`, removes the mirror file and reloads.
@@ -187,7 +180,8 @@ async function xdotool(...args) {
 const centreOf = (rect, origin) => [Math.round(origin.x + rect.x + rect.width / 2), Math.round(origin.y + rect.y + rect.height / 2)];
 
 // Presses the mouse on the grip of `fromSelector`'s card, moves in steps over the element
-// `toSelector` and releases there: real X pointer events, as a user drags.
+// `toSelector` and releases there: real X pointer events, as a user drags. Returns once the page
+// has handled the release, so what it stored for the drop (or did not) can be read at once.
 export async function dragGrip(app, fromSelector, toSelector) {
   const origin = await webViewOrigin(app);
   const grip = await findElement(app, `${fromSelector} .cursor-grab`).getRect();
@@ -195,6 +189,8 @@ export async function dragGrip(app, fromSelector, toSelector) {
   const [startX, startY] = centreOf(grip, origin);
   const [endX, endY] = centreOf(target, origin);
   await x11.focusWindow(app.windowId);
+  // The flag goes up after every listener of the release has run (the page handles a drop there).
+  await runScript(app, "window.__released = false; addEventListener('mouseup', () => setTimeout(() => (window.__released = true)), { once: true });");
   await xdotool('mousemove', '--sync', startX, startY);
   await xdotool('mousedown', '1');
   const steps = 8;
@@ -202,16 +198,7 @@ export async function dragGrip(app, fromSelector, toSelector) {
     await xdotool('mousemove', '--sync', Math.round(startX + ((endX - startX) * step) / steps), Math.round(startY + ((endY - startY) * step) / steps));
   }
   await xdotool('mouseup', '1');
-}
-
-// Queues the answers the next file dialogs give (absolute paths or "cancel"), for builds with the
-// test-only dialog answers. The variable must be set before the application starts.
-export function dialogAnswersFile(dirs) {
-  return join(dirs.root, 'dialog-answers.txt');
-}
-
-export function queueDialogAnswers(app, ...answers) {
-  writeFileSync(dialogAnswersFile(app.dirs), answers.map((answer) => `${answer}\n`).join(''));
+  await waitFor(() => runScript(app, 'return window.__released'), { message: `the page to handle the release over ${toSelector}` });
 }
 
 // Opens the settings panel with a real click on its header button.
@@ -222,7 +209,7 @@ export async function openSettings(app) {
 
 // Imports a CSV file the way a user does: the open dialog answers with `answer` (a path or "cancel").
 export async function importFrom(app, answer) {
-  queueDialogAnswers(app, answer);
+  queueDialogAnswers(app.dirs, answer);
   await openSettings(app);
   await click(app, '#settingsModal button[data-action="importData"]');
 }

@@ -1,36 +1,27 @@
 // The information panels opened from the settings panel, and the footer's donation button.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, pressKeys, runScript } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
-import { buildDonationUrl, installFakeBrowser, recordMessages, waitForMessage } from './page-helpers.mjs';
+import { appForSuite, buildDonationUrl, installFakeBrowser, openSettings, recordMessages, waitForMessage } from './page-helpers.mjs';
 
 const panel = () => `return [infoTitle.textContent, infoBody.scrollTop, infoBody.textContent, infoModal.classList.contains('hidden')]`;
 
 describe('information panels and footer', () => {
-  let app;
   let openedAddresses;
+  const app = appForSuite({ prepare: (dirs) => (openedAddresses = installFakeBrowser(dirs)) });
   before(async () => {
-    const dirs = createDataDirs();
-    openedAddresses = installFakeBrowser(dirs);
-    app = await startApp(dirs);
     // A short window, so the terms do not fit their panel and scroll. The page sees the new size a
     // little after the window has it; clicks placed before that would miss.
     const fullHeight = await runScript(app, 'return window.innerHeight');
     await x11.resizeWindow(app.windowId, 450, 500);
     await waitFor(async () => (await runScript(app, 'return window.innerHeight')) < fullHeight, { message: 'the page to take the new size' });
   });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
   beforeEach(async () => {
     await runScript(app, 'closeInfo(); closeSettings();');
-    await click(app, 'button[title="設定"]');
-    await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });
+    await openSettings(app);
   });
 
   test('the licence panel opens at its top after the terms were scrolled', async () => {

@@ -153,22 +153,26 @@ describe('the keyboard', () => {
   for (const theme of ['light', 'dark']) {
     test(`whatever has the focus shows a ring in the ${theme} theme`, async () => {
       await runScript(app, `document.documentElement.setAttribute('data-theme', '${theme}')`);
-      const ring = () =>
-        runScript(
-          app,
-          `const style = getComputedStyle(document.activeElement);
-           return style.outlineStyle === 'solid' && style.outlineWidth === '2px' ? style.outlineColor : 'none: ' + style.boxShadow;`,
+      // The ring of the focused control once it has reached its end state: controls fade their
+      // colours in, the ring's among them, and a theme switch fades every colour, so the ring is
+      // read only when no transition is left on the control.
+      const settledRing = () =>
+        waitFor(
+          () =>
+            runScript(
+              app,
+              `const element = document.activeElement;
+               if (element.getAnimations().length > 0) return null;
+               const style = getComputedStyle(element);
+               return style.outlineStyle === 'solid' && style.outlineWidth === '2px' ? style.outlineColor : 'none: ' + style.boxShadow;`,
+            ),
+          { message: 'the focus ring to finish fading in' },
         );
-      // Some controls fade their colours in, the ring's among them: each is waited for.
-      const ringShows = async (name) => {
-        let shown;
-        await waitFor(async () => (shown = await ring()) === RING[theme], { message: `the ring on ${name}` })
-          .catch(() => assert.equal(shown, RING[theme], name));
-      };
+      const ringShows = async (name) => assert.equal(await settledRing(), RING[theme], name);
       await press(app, 'Tab');
       assert.equal(await focused(app), 'search');
       // The search field keeps its own ring, in the colour of its text.
-      assert.match(await ring(), /^none: .*rgb/);
+      assert.match(await settledRing(), /^none: .*rgb/);
       for (const name of ['settings', 'new entry', '0 Alpha', 'the edit button']) {
         await press(app, 'Tab');
         await ringShows(name);

@@ -1,14 +1,13 @@
 // A long account list: only the cards around the screen are attached, yet scrolling, the card
 // controls, dragging and editing behave as they do with every card attached.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, findElement, isShown, quitApp, runScript, startApp, webViewOrigin } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, findElement, isShown, runScript, webViewOrigin } from './support/app.mjs';
 import { countHandledKeys, pressHandled } from './support/keys.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
-import { buildScramblingKey, dragGrip, fillAndSave, openCard, scramble, startWith, storedAccounts, waitForMirror } from './page-helpers.mjs';
+import { appForSuite, buildScramblingKey, dragGrip, fillAndSave, openCard, scramble, startWith, storedAccounts, waitForMirror } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 const COUNT = 1200;
@@ -62,14 +61,7 @@ async function settledWindow(app, condition = () => true, message = 'the cards a
 }
 
 describe('a long account list', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, records);
   });

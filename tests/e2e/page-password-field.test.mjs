@@ -3,7 +3,6 @@
 // an edit or closing the form masks it again.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as delay } from 'node:timers/promises';
 import { isDeepStrictEqual } from 'node:util';
 
 import { click, isShown, runScript, typeText } from './support/app.mjs';
@@ -37,13 +36,27 @@ async function waitForWholeSelection(app, id) {
   );
 }
 
-// Proving that the password does not reach the primary selection: it is read several times over a
-// short settle period (about a second), long enough for the engine to have published a selection.
-async function assertNeverPrimary(password, what) {
-  for (let look = 0; look < 10; look++) {
-    assert.notEqual(await readPrimary(), password, what);
-    await delay(100);
+// Proving that the password does not reach the primary selection: the selection is read over and
+// over until a later one, the whole of `marker` selected in the service field, has reached it. The
+// engine publishes selections in the order they were made, so a published password would have
+// been there before the marker.
+async function assertNeverPrimary(app, password, marker, what) {
+  let reading = true;
+  let passwordSeen = false;
+  const reader = (async () => {
+    while (reading) passwordSeen ||= (await readPrimary()) === password;
+  })();
+  try {
+    await runScript(app, `fService.value = ${JSON.stringify(marker)}`);
+    await click(app, '#fService');
+    await pressHandled(app, 'ctrl+a');
+    await waitForWholeSelection(app, 'fService');
+    await waitFor(async () => (await readPrimary()) === marker, { message: `"${marker}" in the primary selection` });
+  } finally {
+    reading = false;
+    await reader;
   }
+  assert.equal(passwordSeen, false, what);
 }
 
 async function openForm(app, opener) {
@@ -78,12 +91,12 @@ describe('the entry form\'s password field', () => {
     await click(app, '#fPass');
     await pressHandled(app, 'ctrl+a');
     await waitForWholeSelection(app, 'fPass');
-    await assertNeverPrimary(password, 'after Ctrl+A');
+    await assertNeverPrimary(app, password, 'mail after Ctrl+A', 'after Ctrl+A');
     await click(app, '#fPass');
     const triple = await runToEnd('xdotool', ['click', '--repeat', '3', '--delay', '60', '1']);
     assert.equal(triple.code, 0, triple.stderr);
     await waitForWholeSelection(app, 'fPass');
-    await assertNeverPrimary(password, 'after a triple click');
+    await assertNeverPrimary(app, password, 'mail after a triple click', 'after a triple click');
 
     await click(app, '#btnRevealPass');
     await waitForField(app, revealed, 'the password revealed');

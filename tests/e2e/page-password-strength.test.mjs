@@ -9,8 +9,9 @@ import { waitFor } from './support/wait.mjs';
 import { appForSuite, buildScramblingKey, scramble, startWith } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
-const LEVELS = ['弱い', 'やや弱い', '普通', '強い', 'とても強い'];
-const LEVEL_COLOURS = ['rgb(220, 38, 38)', 'rgb(234, 88, 12)', 'rgb(202, 138, 4)', 'rgb(22, 163, 74)', 'rgb(15, 118, 110)'];
+// The colour of the filled steps, by how many of the five are filled (weak: one red step; very
+// strong: five teal ones), and of the steps left unfilled in each theme.
+const FILLED_COLOURS = { 1: 'rgb(220, 38, 38)', 2: 'rgb(234, 88, 12)', 3: 'rgb(202, 138, 4)', 4: 'rgb(22, 163, 74)', 5: 'rgb(15, 118, 110)' };
 const UNFILLED = { light: 'rgb(232, 230, 240)', dark: 'rgb(45, 73, 68)' };
 
 // What the meter shows: its label, the level it reports and the colour of each of its five steps.
@@ -24,14 +25,13 @@ const meter = (app) =>
               password: document.getElementById('fPass').value };`,
   );
 
-// Waits for the meter to show `label` with every step up to the level in the level's colour and
-// the rest unfilled (the steps fade to their colour).
-async function waitForMeter(app, label, level, theme = 'dark') {
-  const filled = level === null ? 0 : level + 1;
+// Waits for the meter to show `label` with its first `filled` steps in the colour for that many
+// and the rest unfilled (the steps fade to their colour).
+async function waitForMeter(app, label, filled, theme = 'dark') {
   const expected = {
     label,
     value: String(filled),
-    steps: Array.from({ length: 5 }, (_, step) => (step < filled ? LEVEL_COLOURS[level] : UNFILLED[theme])),
+    steps: Array.from({ length: 5 }, (_, step) => (step < filled ? FILLED_COLOURS[filled] : UNFILLED[theme])),
   };
   let shown;
   await waitFor(
@@ -44,16 +44,20 @@ async function waitForMeter(app, label, level, theme = 'dark') {
   return shown;
 }
 
-const LEVEL_FLOORS = [28, 40, 60, 80];
-const levelOf = (bits) => LEVEL_FLOORS.filter((floor) => bits >= floor).length;
-const labelFor = (bits) => `強度: ${LEVELS[levelOf(bits)]}（約${Math.floor(bits)}ビット）`;
+// What the meter shows for a generated password, by the size of the pool it was drawn from and its
+// length (the generator draws 8 to 12 characters): its label and how many steps are filled.
+const GENERATED_RATINGS = {
+  36: { 8: ['強度: 普通（約41ビット）', 3], 9: ['強度: 普通（約46ビット）', 3], 10: ['強度: 普通（約51ビット）', 3], 11: ['強度: 普通（約56ビット）', 3], 12: ['強度: 強い（約62ビット）', 4] },
+  62: { 8: ['強度: 普通（約47ビット）', 3], 9: ['強度: 普通（約53ビット）', 3], 10: ['強度: 普通（約59ビット）', 3], 11: ['強度: 強い（約65ビット）', 4], 12: ['強度: 強い（約71ビット）', 4] },
+  88: { 8: ['強度: 普通（約51ビット）', 3], 9: ['強度: 普通（約58ビット）', 3], 10: ['強度: 強い（約64ビット）', 4], 11: ['強度: 強い（約71ビット）', 4], 12: ['強度: 強い（約77ビット）', 4] },
+};
 
 async function openNewEntry(app) {
   await click(app, 'header button:last-of-type');
   await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
 }
 
-// Generates with a real click and checks the meter against the generator's real entropy.
+// Generates with a real click and checks the meter against the rating for the pool and the length drawn.
 async function generateAndCheck(app, poolSize) {
   const before = (await meter(app)).password;
   await click(app, '#btnGenerate');
@@ -61,8 +65,8 @@ async function generateAndCheck(app, poolSize) {
     const shown = await meter(app);
     return shown.password !== before && shown;
   }, { message: 'a generated password' });
-  const bits = password.length * Math.log2(poolSize);
-  await waitForMeter(app, labelFor(bits), levelOf(bits));
+  assert.ok(password.length in GENERATED_RATINGS[poolSize], `a generated password of ${password.length} characters`);
+  await waitForMeter(app, ...GENERATED_RATINGS[poolSize][password.length]);
 }
 
 describe('the password strength meter', () => {
@@ -74,24 +78,24 @@ describe('the password strength meter', () => {
 
   test('follows every keystroke from empty to very strong and back', async () => {
     await openNewEntry(app);
-    await waitForMeter(app, '', null);
+    await waitForMeter(app, '', 0);
     await click(app, '#fPass');
     const typed = [
-      ['p', '強度: 弱い（約4ビット）', 0],
-      ['assword', '強度: 弱い（約1ビット）', 0],
-      ['X', '強度: 弱い（約6ビット）', 0],
-      ['q7#kzvmR2', '強度: 強い（約66ビット）', 3],
-      ['!e', '強度: 強い（約79ビット）', 3],
-      ['W', '強度: とても強い（約86ビット）', 4],
+      ['p', '強度: 弱い（約4ビット）', 1],
+      ['assword', '強度: 弱い（約1ビット）', 1],
+      ['X', '強度: 弱い（約6ビット）', 1],
+      ['q7#kzvmR2', '強度: 強い（約66ビット）', 4],
+      ['!e', '強度: 強い（約79ビット）', 4],
+      ['W', '強度: とても強い（約86ビット）', 5],
     ];
-    for (const [keys, label, level] of typed) {
+    for (const [keys, label, filled] of typed) {
       await typeText(app, keys);
-      await waitForMeter(app, label, level);
+      await waitForMeter(app, label, filled);
     }
     await pressKeys(app, 'BackSpace');
-    await waitForMeter(app, '強度: 強い（約79ビット）', 3);
+    await waitForMeter(app, '強度: 強い（約79ビット）', 4);
     await pressKeys(app, 'ctrl+a', 'BackSpace');
-    await waitForMeter(app, '', null);
+    await waitForMeter(app, '', 0);
   });
 
   test('rates a generated password by the length and pool it was drawn from', async () => {
@@ -107,16 +111,16 @@ describe('the password strength meter', () => {
     await click(app, '#fPass');
     await pressKeys(app, 'ctrl+a');
     await typeText(app, 'aaaa');
-    await waitForMeter(app, '強度: 弱い（約6ビット）', 0);
+    await waitForMeter(app, '強度: 弱い（約6ビット）', 1);
   });
 
   test('shows the stored password\'s strength when a record is edited, and nothing for a new entry', async () => {
     await click(app, '#card-0 .icon-edit');
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
-    await waitForMeter(app, '強度: 弱い（約1ビット）', 0);
+    await waitForMeter(app, '強度: 弱い（約1ビット）', 1);
     await click(app, '#modal button[data-action="closeModal"]');
     await openNewEntry(app);
-    await waitForMeter(app, '', null);
+    await waitForMeter(app, '', 0);
   });
 
   test('draws its steps on a track that reads in both themes', async () => {
@@ -125,7 +129,7 @@ describe('the password strength meter', () => {
     await typeText(app, 'xK9#mQ2$vL');
     for (const theme of ['dark', 'light']) {
       await runScript(app, `document.documentElement.setAttribute('data-theme', '${theme}')`);
-      await waitForMeter(app, '強度: 強い（約65ビット）', 3, theme);
+      await waitForMeter(app, '強度: 強い（約65ビット）', 4, theme);
       await screenshot(app, `password-strength-${theme}`);
     }
   });

@@ -1,14 +1,14 @@
 // Adding, editing, deleting and dragging accounts: what local storage and passwords.json hold after
 // each change, and what the cards show.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, rmSync } from 'node:fs';
 
-import { click, isShown, pressKeys, quitApp, runScript, startApp, typeText } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, pressKeys, runScript, typeText } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   addEntry,
+  appForSuite,
   buildScramblingKey,
   cardTitles,
   dragGrip,
@@ -29,14 +29,7 @@ const key = buildScramblingKey();
 const record = (service, password, memo = '') => ({ service, id: `${service.toLowerCase()}@example.com`, pass: scramble(password, key), memo });
 
 describe('account records', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, null);
     await recordMessages(app);
@@ -244,15 +237,10 @@ describe('account records', () => {
 });
 
 describe('password generator', () => {
-  let app;
+  const app = appForSuite();
   before(async () => {
-    app = await startApp();
     await click(app, 'header button:last-of-type');
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
 
   test('a click on 自動生成 replaces only the password', async () => {
@@ -261,33 +249,7 @@ describe('password generator', () => {
     await click(app, '#btnGenerate');
     await waitFor(() => runScript(app, "return fPass.value !== 'old'"), { message: 'a new password' });
     assert.deepEqual(await runScript(app, 'return [fService.value, fId.value, fMemo.value, modalTitle.textContent]'), ['S', 'I', 'M', '新規登録']);
+    // As the form opens: upper case on, symbols off (the draws themselves: tests/page/password-generator.test.mjs).
+    assert.match(await runScript(app, 'return fPass.value'), /^[a-zA-Z0-9]{8,12}$/);
   });
-
-  const lower = 'abcdefghijklmnopqrstuvwxyz';
-  const digits = '0123456789';
-  const upper = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
-  const symbols = '!@#$%^&*()_+-=[]{}|;:,.<>?';
-  const cases = [
-    { name: 'upper case on, symbols off (as the form opens)', caseOn: true, symbolOn: false, pool: lower + digits + upper, mustUse: [upper] },
-    { name: 'both off', caseOn: false, symbolOn: false, pool: lower + digits, mustUse: [lower, digits] },
-    { name: 'symbols only', caseOn: false, symbolOn: true, pool: lower + digits + symbols, mustUse: [symbols] },
-    { name: 'both on', caseOn: true, symbolOn: true, pool: lower + digits + upper + symbols, mustUse: [upper, symbols] },
-  ];
-  const draws = 300;
-
-  for (const { name, caseOn, symbolOn, pool, mustUse } of cases) {
-    test(`draws stay 8 to 12 characters from the pool: ${name}`, async () => {
-      await runScript(app, `optCase.checked = ${caseOn}; optSymbol.checked = ${symbolOn};`);
-      const passwords = await runScript(
-        app,
-        `const out = []; for (let n = 0; n < ${draws}; n++) { btnGenerate.click(); out.push(fPass.value); } return out;`,
-      );
-      const lengths = new Set(passwords.map((password) => password.length));
-      assert.deepEqual([...lengths].sort((x, y) => x - y), [8, 9, 10, 11, 12]);
-      const used = new Set(passwords.join(''));
-      assert.deepEqual([...used].filter((character) => !pool.includes(character)), []);
-      for (const set of mustUse) assert.ok([...set].some((character) => used.has(character)), `some character of ${set}`);
-    });
-  }
-
 });

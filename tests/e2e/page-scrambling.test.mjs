@@ -1,14 +1,14 @@
 // Passwords are stored scrambled with the build's key and come back unchanged on the card, in the
 // clipboard and in the edit form; stored values that do not decode are shown as they are.
-import { after, before, beforeEach, describe, test } from 'node:test';
+import { beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { click, isShown, pressKeys, quitApp, runScript, startApp } from './support/app.mjs';
+import { click, isShown, pressKeys, runScript } from './support/app.mjs';
 import { readClipboard } from './support/clipboard.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   addEntry,
+  appForSuite,
   buildScramblingKey,
   openCard,
   scramble,
@@ -30,14 +30,7 @@ async function revealedPassword(app, position) {
 
 
 describe('password scrambling', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
   beforeEach(async () => {
     await startWith(app, null);
   });

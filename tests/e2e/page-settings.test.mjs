@@ -1,13 +1,13 @@
 // The theme setting: config.json in the application data folder, what each kind of file shows, and
 // what a switch writes back.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 
-import { click, isShown, quitApp, restartApp, runScript, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, quitApp, restartApp, runScript } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
+  appForSuite,
   configPath,
   reloadPage,
 } from './page-helpers.mjs';
@@ -33,14 +33,7 @@ async function switchTheme(app) {
 const readConfig = (app) => (existsSync(configPath(app)) ? readFileSync(configPath(app), 'utf8') : null);
 
 describe('theme setting', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
 
   test('first start writes config.json with the dark theme; a switch survives a restart', async () => {
     await waitFor(() => readConfig(app) !== null, { message: 'config.json' });
@@ -57,7 +50,7 @@ describe('theme setting', () => {
     assert.deepEqual(await themeShown(app), ['light', lightColours]);
 
     await quitApp(app);
-    app = await restartApp(app);
+    Object.assign(app, await restartApp(app));
     await waitForTheme(app, 'light');
     assert.deepEqual(
       await runScript(app, 'return [themeToggle.style.backgroundColor, toggleCircle.style.transform]'),

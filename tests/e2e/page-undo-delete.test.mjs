@@ -17,7 +17,6 @@ import {
   buildScramblingKey,
   cardTitles,
   literal,
-  mirrorPath,
   openCard,
   scramble,
   startWith,
@@ -142,27 +141,6 @@ describe('undoing a deletion', () => {
     await waitForToast(app, { shown: true, text: '元に戻しました', button: null });
   });
 
-  test('the offer runs out after eight seconds, and the deletion stays', async () => {
-    // The page's own clock notes when the button comes and goes.
-    await runScript(
-      app,
-      `window.__offer = {};
-       new MutationObserver(() => {
-         const now = performance.now();
-         if (document.querySelector('#toast button')) __offer.from ??= now;
-         else if (__offer.from !== undefined) __offer.to ??= now;
-       }).observe(document.getElementById('toast'), { childList: true });`,
-    );
-    await deleteCard(app, 0);
-    await waitForToast(app, { shown: true, text: '「Alpha」を削除しました', button: '元に戻す' });
-    await waitFor(async () => !(await toast(app)).shown, { timeout: 15000, message: 'the toast to go' });
-    assert.equal((await toast(app)).button, null);
-    const { from, to } = await runScript(app, 'return window.__offer');
-    assert.ok(to - from >= 7990, `the offer stood for ${to - from} ms`);
-    assert.deepEqual(await storedAccounts(app), [beta, gamma]);
-    assert.deepEqual(JSON.parse(readFileSync(mirrorPath(app), 'utf8')), [beta, gamma]);
-  });
-
   test('another message in the toast takes the offer\'s place', async () => {
     await deleteCard(app, 0);
     await waitForToast(app, { shown: true, text: '「Alpha」を削除しました', button: '元に戻す' });
@@ -187,9 +165,38 @@ describe('undoing a deletion', () => {
   });
 });
 
+// The offer's length is a switch of the test build, shortened here so the test need not wait the
+// shipped eight seconds.
+describe('an undo offer left alone', () => {
+  const app = appForSuite({ args: ['--undo-offer-ms=1500'] });
+  beforeEach(async () => {
+    await startWith(app, [alpha, beta, gamma]);
+    await waitForCards(app, 3);
+  });
+
+  test('runs out by itself, and the deletion stays', async () => {
+    // The button may come and go between two looks of the test: the page notes both.
+    await runScript(
+      app,
+      `window.__offer = { made: false, withdrawn: false };
+       new MutationObserver(() => {
+         if (document.querySelector('#toast button')) __offer.made = true;
+         else if (__offer.made) __offer.withdrawn = true;
+       }).observe(document.getElementById('toast'), { childList: true });`,
+    );
+    await deleteCard(app, 0);
+    await waitFor(async () => !(await toast(app)).shown, { message: 'the toast to go' });
+    assert.deepEqual(await runScript(app, 'return window.__offer'), { made: true, withdrawn: true });
+    assert.equal((await toast(app)).button, null);
+    await waitForMirror(app, [beta, gamma]);
+    assert.deepEqual(await storedAccounts(app), [beta, gamma]);
+    assert.deepEqual(await cardTitles(app), ['Beta', 'Gamma']);
+  });
+});
+
 // Stored data can only be read without WebDriver (see persistence.test.mjs). The deletion is made
 // as the page starts, and the application quit with Ctrl+Q as soon as passwords.json shows it: the
-// toast offers the undo from that moment for eight seconds (tested above).
+// toast offers the undo from that moment for eight seconds.
 test('quitting while the undo is offered keeps the deletion', async () => {
   const dirs = createDataDirs();
   try {

@@ -1,21 +1,14 @@
 // What the user sees at start-up on fresh data, and the main window's frame.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { findElement, isShown, quitApp, runScript, screenshot, startApp } from './support/app.mjs';
-import { removeDataDirs } from './support/data-dirs.mjs';
+import { findElement, isShown, runScript, screenshot } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
+import { appForSuite } from './page-helpers.mjs';
 
 describe('start-up on fresh data', () => {
-  let app;
-  before(async () => {
-    app = await startApp();
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite();
 
   test('header, empty state and footer show, and the version comes from the host', async () => {
     await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });
@@ -30,7 +23,11 @@ describe('start-up on fresh data', () => {
 
   test('the window is titled Quillbox with an 800 x 600 inner size and the 32 x 32 icon', async () => {
     assert.equal(await x11.windowName(app.windowId), 'Quillbox');
-    assert.deepEqual(await x11.windowIconSizes(app.windowId), ['32x32']);
+    // The application gives the window the icon set's 32 x 32 image itself; on a machine where the
+    // package is installed, the icon theme adds the set's 128 and 256 pixel images.
+    const iconSizes = await x11.windowIconSizes(app.windowId);
+    assert.ok(iconSizes.includes('32x32'), `the window's icons: ${iconSizes}`);
+    assert.deepEqual(iconSizes.filter((size) => !['32x32', '128x128', '256x256'].includes(size)), [], 'sizes outside the icon set');
     const geometry = await x11.windowGeometry(app.windowId);
     assert.deepEqual([geometry.width, geometry.height], [800, 600]);
     assert.deepEqual(await runScript(app, 'return [document.title, location.href]'), ['Quillbox', 'quillbox://localhost/']);
@@ -72,14 +69,7 @@ describe('start-up on fresh data', () => {
 });
 
 describe('start-up without the host bridge (the page as a plain browser shows it)', () => {
-  let app;
-  before(async () => {
-    app = await startApp(undefined, { args: ['--no-bridge'] });
-  });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  const app = appForSuite({ args: ['--no-bridge'] });
 
   test('the page runs on its own: placeholders stay and the light colours stay', async () => {
     await waitFor(() => isShown(app, '#empty'), { message: 'the empty-state block' });

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/identity.hpp"
 #include "shell/gobject_ptr.hpp"
 
 namespace quillbox::shell {
@@ -78,6 +79,16 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
                                                  print_awaited_probe_result, nullptr);
 }
 
+std::optional<std::chrono::milliseconds> milliseconds_requested(int argc, char** argv, std::string_view prefix) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (!argument.starts_with(prefix)) continue;
+    const long milliseconds = std::strtol(std::string(argument.substr(prefix.size())).c_str(), nullptr, 10);
+    if (milliseconds > 0) return std::chrono::milliseconds(milliseconds);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool automation_requested(int argc, char** argv) {
@@ -107,14 +118,34 @@ std::optional<ProbeScript> probe_script_requested(int argc, char** argv) {
 }
 
 std::optional<std::chrono::milliseconds> clipboard_clear_delay_requested(int argc, char** argv) {
-  constexpr std::string_view prefix = "--clipboard-clear-ms=";
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument(argv[i]);
-    if (!argument.starts_with(prefix)) continue;
-    const long milliseconds = std::strtol(std::string(argument.substr(prefix.size())).c_str(), nullptr, 10);
-    if (milliseconds > 0) return std::chrono::milliseconds(milliseconds);
-  }
-  return std::nullopt;
+  return milliseconds_requested(argc, argv, "--clipboard-clear-ms=");
+}
+
+std::optional<std::chrono::milliseconds> undo_offer_length_requested(int argc, char** argv) {
+  return milliseconds_requested(argc, argv, "--undo-offer-ms=");
+}
+
+std::optional<std::chrono::milliseconds> lock_minute_requested(int argc, char** argv) {
+  return milliseconds_requested(argc, argv, "--lock-minute-ms=");
+}
+
+void tell_page_test_timings(WebKitUserContentManager* content_manager, const PageTestTimings& timings) {
+  std::string values;
+  const auto add = [&values](const char* name, const std::optional<std::chrono::milliseconds>& value) {
+    if (!value) return;
+    if (!values.empty()) values += ", ";
+    values += std::string(name) + ": " + std::to_string(value->count());
+  };
+  add("undoOfferMs", timings.undo_offer);
+  add("lockMinuteMs", timings.lock_minute);
+  const std::string source =
+      "Object.defineProperty(globalThis, 'quillboxTestTimings', { value: Object.freeze({ " + values + " }) });";
+  const std::string allowed = std::string(identity::page_origin) + "/*";
+  const char* const allow_list[] = {allowed.c_str(), nullptr};
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+  webkit_user_content_manager_add_script(content_manager, script);
+  webkit_user_script_unref(script);
 }
 
 void run_probe_after_load(WebKitWebView* view, const ProbeScript& probe) {

@@ -8,6 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { Builder, By } from 'selenium-webdriver';
 
 import { createDataDirs, environmentFor } from './data-dirs.mjs';
+import { pageStartedExpression } from './page-start.mjs';
 import { childrenOf, commandLineOf, freePort, isRunning } from './processes.mjs';
 import { waitFor } from './wait.mjs';
 import * as x11 from './x11.mjs';
@@ -30,7 +31,7 @@ async function waitForDriver(port) {
   );
 }
 
-// Starts the application on `dirs` (fresh ones when absent) and waits until its page has loaded.
+// Starts the application on `dirs` (fresh ones when absent) and waits until its page has started.
 // `args` go to the binary after "--automation" (e.g. "--no-bridge").
 export async function startApp(dirs = createDataDirs(), { args = [] } = {}) {
   const port = await freePort();
@@ -53,10 +54,8 @@ export async function startApp(dirs = createDataDirs(), { args = [] } = {}) {
       () => childrenOf(driverProcess.pid).find((child) => commandLineOf(child)[0] === binary),
       { message: 'the application process' },
     );
-    const app = { driver, driverProcess, dirs, pid, windowId: null };
-    await waitFor(() => driver.executeScript('return document.readyState === "complete"'), {
-      message: 'the page to load',
-    });
+    const app = { driver, driverProcess, dirs, pid, windowId: null, quit: false };
+    await waitFor(() => driver.executeScript(`return ${pageStartedExpression}`), { timeout: 20000, message: 'the page to start' });
     app.windowId = await x11.findWindow(pid);
     return app;
   } catch (error) {
@@ -107,17 +106,18 @@ export async function restartApp(app, options = {}) {
   if (!app.quit) await quitApp(app);
   const stored = app.carriedStorage ?? {};
   const next = await startApp(app.dirs, options);
-  await runScript(
-    next,
-    `for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, value);
-     window.__beforeReload = true;
-     location.reload();`,
-    stored,
-  );
-  await waitFor(() => runScript(next, 'return !window.__beforeReload && document.readyState === "complete"'), {
-    message: 'the page to start again on the carried local storage',
-  });
+  await runScript(next, 'for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, value);', stored);
+  await reloadPage(next);
   return next;
+}
+
+// Reloads the page and waits for the new document to have started.
+export async function reloadPage(app) {
+  await runScript(app, 'window.__beforeReload = true; location.reload();');
+  await waitFor(() => runScript(app, `return !window.__beforeReload && ${pageStartedExpression}`), {
+    timeout: 20000,
+    message: 'the page to start again',
+  });
 }
 
 export function runScript(app, script, ...args) {
@@ -202,7 +202,7 @@ export async function click(app, selector) {
     // where the user's would.
     if (hovered) break;
   }
-  await pressUntilClicked(app);
+  await pressUntilClicked(app, selector);
 }
 
 // Clicks where the pointer is, again if the page saw no click: on a loaded X server a press or
@@ -211,9 +211,12 @@ export async function click(app, selector) {
 // start-up a click can take a second or two to arrive, so the wait for it is generous: a second
 // press after a late click would land on whatever the first one opened. (A press
 // without its click does nothing in this page: its controls act on the click, and only a card
-// grip acts on the press; tests drag grips with their own pointer steps.)
-async function pressUntilClicked(app) {
-  for (let attempt = 1; ; attempt++) {
+// grip acts on the press; tests drag grips with their own pointer steps.) A click that needed a
+// second press is logged; three presses the page never saw fail the test, naming `target`.
+const pressesPerClick = 3;
+
+async function pressUntilClicked(app, target) {
+  for (let attempt = 1; attempt <= pressesPerClick; attempt++) {
     await app.driver.executeScript(
       `window.__clickSeen = false;
        addEventListener('click', () => { window.__clickSeen = true; }, { capture: true, once: true });`,
@@ -223,8 +226,12 @@ async function pressUntilClicked(app) {
       timeout: 5000,
       message: 'the page to see the click',
     }).catch(() => false);
-    if (seen || attempt === 3) return;
+    if (seen) {
+      if (attempt > 1) console.warn(`click on ${target}: the page saw press ${attempt} of ${pressesPerClick}`);
+      return;
+    }
   }
+  throw new Error(`click on ${target}: the page saw none of ${pressesPerClick} presses`);
 }
 
 // A real X click at a point of the page (viewport coordinates).
@@ -232,7 +239,7 @@ export async function clickPagePoint(app, x, y) {
   const origin = await webViewOrigin(app);
   await x11.focusWindow(app.windowId);
   await x11.moveTo(origin.x + x, origin.y + y);
-  await pressUntilClicked(app);
+  await pressUntilClicked(app, `the page point (${x}, ${y})`);
 }
 
 export function pressKeys(app, ...keys) {

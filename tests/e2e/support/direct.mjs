@@ -4,6 +4,7 @@ import { spawn } from 'node:child_process';
 
 import { requireBinary } from './app.mjs';
 import { environmentFor } from './data-dirs.mjs';
+import { pageStartedExpression } from './page-start.mjs';
 import { waitFor } from './wait.mjs';
 import * as x11 from './x11.mjs';
 
@@ -45,13 +46,13 @@ export function assertEndedCleanly({ code, signal, stderr }, context = '') {
 // WebDriver build, see shell/automation.hpp) and resolves with the script's JSON result. Stored
 // data can only be tested this way: WebKit keeps a driven page's storage in memory.
 // The engine may report the load finished before the page's start-up handlers have run, so the
-// script waits for the page's start-up mark first.
+// script waits for the page to have started first.
 // `body` is the body of a function whose return value is the result. It is part of the probe's own
 // text: the page's content security policy refuses eval, so a script cannot be handed over as a
 // string.
 export async function launchWithProbe(dirs, body) {
   const started = `new Promise((resolve) => {
-    const look = () => (performance.getEntriesByName('quillbox:interactive').length > 0 ? resolve() : setTimeout(look, 10));
+    const look = () => (${pageStartedExpression} ? resolve() : setTimeout(look, 10));
     look();
   })`;
   const app = await launchDirectly(dirs, [`--probe-await-script=${started}.then(() => {\n${body}\n})`]);

@@ -1,0 +1,223 @@
+// One account card: its title row (grip, chevron, name, edit and delete) and, built when the card
+// is first opened, its detail (user ID, password, memo with their copy and reveal controls).
+// Every record text goes in as text. A card carries its record's *position* in its id and in the
+// ids of its parts (`card-N`, `wrap-N`, `arrow-N`, `body-N`, `pass-text-N`, `pass-icon-N`); its
+// controls hold no position of their own but read it from their card when used, so renumbering a
+// card (`renumberCards`) retargets all of them at once. The controls call the page's window
+// operations (toggleCard, togglePass, editItem, deleteItem, startPhysicalDrag).
+//
+// Which records show their password in the clear is kept here by position (`revealedPasswords`);
+// a change that moves records moves the set with them (`followRecords`, with revealed-positions.js).
+import { copySecret, copyText } from './toast.js';
+import { drawIcons, element } from './elements.js';
+import { fieldText } from './record-fields.js';
+import { readAccounts } from './storage.js';
+import { searchActive } from './search.js';
+import { unscramblePassword } from './stored-password.js';
+import { TEXT } from './texts.js';
+
+let revealedPasswords = new Set();
+
+// `change` takes the set as it stood and returns it after the records moved.
+export function followRecords(change) {
+  revealedPasswords = change(revealedPasswords);
+}
+
+// Shows or hides the password `record` holds on its card at `position`, whose detail is built.
+export function showPasswordRevealed(position, record) {
+  const text = document.getElementById(`pass-text-${position}`);
+  const icon = document.getElementById(`pass-icon-${position}`);
+  const hiding = revealedPasswords.has(position);
+  if (hiding) revealedPasswords.delete(position);
+  else revealedPasswords.add(position);
+  text.textContent = hiding ? TEXT.mask : unscramblePassword(fieldText(record, 'pass'));
+  icon.setAttribute('data-lucide', hiding ? 'eye' : 'eye-off');
+  drawIcons(icon.parentElement);
+}
+
+function iconPlaceholder(name, className, size) {
+  const node = element('i', className);
+  node.setAttribute('data-lucide', name);
+  node.setAttribute('width', String(size));
+  node.setAttribute('height', String(size));
+  return node;
+}
+
+const CARD_ICON_NAMES = ['grip-vertical', 'chevron-down', 'pencil', 'trash-2', 'copy', 'eye', 'eye-off'];
+let cardIconTemplates = new Map();
+
+// Lucide draws each card icon once per render; the cards get copies. Drawing tens of thousands of
+// placeholders one by one would freeze the window on a large list.
+export function drawCardIconTemplates() {
+  cardIconTemplates = new Map();
+  if (!window.lucide) return;
+  const holder = element('div');
+  for (const name of CARD_ICON_NAMES) holder.append(iconPlaceholder(name, '', 24));
+  drawIcons(holder);
+  for (const icon of holder.children) cardIconTemplates.set(icon.getAttribute('data-lucide'), icon);
+}
+
+function cardIcon(name, className, size) {
+  const template = cardIconTemplates.get(name);
+  if (!template) return iconPlaceholder(name, className, size);
+  const icon = template.cloneNode(true);
+  icon.setAttribute('class', `lucide lucide-${name}${className ? ` ${className}` : ''}`);
+  icon.setAttribute('width', String(size));
+  icon.setAttribute('height', String(size));
+  return icon;
+}
+
+export const positionOfCard = (card) => Number(card.id.slice('card-'.length));
+const cardPosition = (control) => positionOfCard(control.closest('.list-card'));
+
+function onGripPress(event) {
+  window.startPhysicalDrag(event, cardPosition(event.currentTarget));
+}
+function onTitleClick(event) {
+  window.toggleCard(cardPosition(event.currentTarget));
+}
+// The title acts as a button: Enter or Space opens and closes its card.
+function onTitleKey(event) {
+  if ((event.key !== 'Enter' && event.key !== ' ') || event.altKey || event.ctrlKey || event.metaKey) return;
+  event.preventDefault();
+  window.toggleCard(cardPosition(event.currentTarget));
+}
+function onEditClick(event) {
+  window.editItem(cardPosition(event.currentTarget));
+}
+function onDeleteClick(event) {
+  window.deleteItem(cardPosition(event.currentTarget));
+}
+function onRevealClick(event) {
+  window.togglePass(event, cardPosition(event.currentTarget));
+}
+function onCopyIdClick(event) {
+  const record = readAccounts()[cardPosition(event.currentTarget)];
+  if (record) copyText(fieldText(record, 'id'));
+}
+function onCopyPassClick(event) {
+  const record = readAccounts()[cardPosition(event.currentTarget)];
+  if (record) copySecret(unscramblePassword(fieldText(record, 'pass')));
+}
+function stopClick(event) {
+  event.stopPropagation();
+}
+
+function cardControl(iconName, className, size, onClick) {
+  const control = element('button', className);
+  control.type = 'button';
+  control.append(cardIcon(iconName, '', size));
+  control.addEventListener('click', onClick);
+  return control;
+}
+
+function detailSection(label, box) {
+  const section = element('div');
+  section.append(element('div', 'text-[10px] uppercase tracking-wider mb-1', label), box);
+  return section;
+}
+
+export function buildCard(record, position) {
+  const card = element('div', 'fade-in block w-full p-2 rounded-2xl list-card');
+  card.id = `card-${position}`;
+  card.style.height = 'auto';
+
+  const titleRow = element('div', 'flex items-center justify-between card-detail');
+  const titleStart = element('div', 'flex items-center gap-1 min-w-0 flex-1');
+  const grip = element('div', 'p-1 opacity-20 hover:opacity-100 cursor-grab active:cursor-grabbing');
+  grip.append(cardIcon('grip-vertical', '', 20));
+  grip.addEventListener('mousedown', onGripPress);
+  grip.title = searchActive() ? TEXT.noDragWhileSearching : TEXT.reorderHint;
+  // The chevron turns at once: a turning transition on it held the window for a tenth of a second
+  // on each opening, as the engine drew the card anew in every frame of the turn.
+  const arrow = cardIcon('chevron-down', 'opacity-30 flex-none', 18);
+  arrow.id = `arrow-${position}`;
+  // A blank name would leave the title no width to click: it shows a placeholder, the record keeps its value.
+  const service = fieldText(record, 'service');
+  const name = element('span',
+    'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none',
+    service.trim() ? service : TEXT.unnamed);
+  name.style.cssText = 'display:inline-block;font-size:14px;min-width:0';
+  name.tabIndex = 0;
+  name.setAttribute('role', 'button');
+  name.setAttribute('aria-expanded', 'false');
+  name.addEventListener('click', onTitleClick);
+  name.addEventListener('keydown', onTitleKey);
+  titleStart.append(grip, arrow, name);
+  const actions = element('div', 'flex gap-1 pointer-events-auto');
+  actions.append(
+    cardControl('pencil', 'p-2 icon-hover icon-edit rounded-lg cursor-pointer', 16, onEditClick),
+    cardControl('trash-2', 'p-2 icon-hover icon-delete rounded-lg cursor-pointer', 16, onDeleteClick),
+  );
+  titleRow.append(titleStart, actions);
+
+  // The detail shows at once when the card opens: fading it in held the window for a tenth of a
+  // second, as the engine drew the card anew in every frame of the fade.
+  const wrap = element('div');
+  wrap.id = `wrap-${position}`;
+  wrap.style.cssText = 'display:grid;grid-template-rows:0fr;opacity:0';
+  // A closed card's detail is out of reach: no control at zero height takes the focus.
+  wrap.inert = true;
+  const clip = element('div', 'overflow-hidden w-full');
+  clip.addEventListener('click', stopClick);
+  wrap.append(clip);
+  card.append(titleRow, wrap);
+  return card;
+}
+
+// The detail body is built when its card is first opened: a collapsed card shows none of it, and
+// leaving it out keeps the rendering of a long list fast.
+export function buildCardBody(record, position) {
+  const revealed = revealedPasswords.has(position);
+  const body = element('div', 'mt-2 space-y-4 pt-4 border-t card-detail pb-2');
+  body.id = `body-${position}`;
+  body.style.borderTopColor = 'var(--border)';
+
+  const idBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
+  idBox.append(
+    element('span', 'truncate min-w-0', fieldText(record, 'id')),
+    cardControl('copy', 'opacity-50 hover:opacity-100 flex-none', 14, onCopyIdClick),
+  );
+
+  const passBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
+  const passText = element('span', 'truncate min-w-0',
+    revealed ? unscramblePassword(fieldText(record, 'pass')) : TEXT.mask);
+  passText.id = `pass-text-${position}`;
+  const passControls = element('div', 'flex gap-2 flex-none');
+  const reveal = cardControl(revealed ? 'eye-off' : 'eye', 'opacity-50 hover:opacity-100', 14, onRevealClick);
+  reveal.firstChild.id = `pass-icon-${position}`;
+  passControls.append(reveal, cardControl('copy', 'opacity-50 hover:opacity-100', 14, onCopyPassClick));
+  passBox.append(passText, passControls);
+
+  const memoBox = element('div', 'text-xs p-3 rounded-lg leading-relaxed card-text-box select-text');
+  memoBox.style.cssText = 'white-space:pre-wrap !important;word-break:break-all;display:block';
+  const memo = fieldText(record, 'memo').trim();
+  memoBox.append(memo ? document.createTextNode(memo) : element('span', 'opacity-20 italic', TEXT.noDescription));
+
+  body.append(detailSection('User ID', idBox), detailSection('Password', passBox), detailSection('Memo', memoBox));
+  return body;
+}
+
+export function showCardOpen(wrap, arrow, opening) {
+  wrap.classList.toggle('is-open', opening);
+  wrap.inert = !opening;
+  wrap.closest('.list-card').querySelector('[aria-expanded]').setAttribute('aria-expanded', String(opening));
+  wrap.style.gridTemplateRows = opening ? '1fr' : '0fr';
+  wrap.style.opacity = opening ? '1' : '0';
+  arrow.style.transform = opening ? 'rotate(180deg)' : 'rotate(0deg)';
+}
+
+const CARD_PART_PREFIXES = ['wrap-', 'body-', 'arrow-', 'pass-text-', 'pass-icon-'];
+
+// Gives `cards`, in their order on screen, the positions from `first` on.
+export function renumberCards(cards, first) {
+  cards.forEach((card, index) => {
+    const position = first + index;
+    const oldPosition = card.id.slice('card-'.length);
+    for (const prefix of CARD_PART_PREFIXES) {
+      const part = card.querySelector(`[id="${prefix}${oldPosition}"]`);
+      if (part) part.id = `${prefix}${position}`;
+    }
+    card.id = `card-${position}`;
+  });
+}

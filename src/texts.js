@@ -1,0 +1,73 @@
+// Every text the page shows the user (TEXT) and writes to the console (LOG), kept in one place so
+// a wording is changed once. Texts with a part that varies are functions of it.
+//
+// Pure data: no document, no storage.
+
+// What stands for a blank service name, in a card's title and in the import's report.
+const UNNAMED = '（名前なし）';
+
+export const TEXT = {
+  saved: '保存しました',
+  copied: 'コピーしました',
+  mask: '\u2022'.repeat(8),
+  noDescription: 'No description',
+  newEntryTitle: '新規登録',
+  editTitle: '情報を編集',
+  revealPassword: { show: 'パスワードを表示', hide: 'パスワードを隠す' },
+  missingRecord: '対象のデータが見つかりません。再描画します。',
+  dragSynced: '同期完了。すべて正常です。',
+  exportDone: 'エクスポートが完了しました',
+  exportFailed: 'エクスポート失敗: ',
+  importDone: 'インポートが完了しました',
+  importFailed: 'インポート失敗: ',
+  // Why a CSV file is refused, after importFailed.
+  csvEncoding: {
+    utf8WithBomInvalid: 'ファイルの先頭に UTF-8 の印（BOM）がありますが、UTF-8 として読めない文字が含まれています',
+    notUtf8OrShiftJis: 'ファイルの文字コードが UTF-8 でも Shift_JIS でもありません。UTF-8 か Shift_JIS で保存し直してください',
+  },
+  importForeign: {
+    done: (format, added, skipped) => `${format} のCSVをインポートしました。追加: ${added}件、スキップ: ${skipped}件`,
+    duplicates: (count) => `・すでに登録済み（サービス名・ID・パスワードが同じ）: ${count}件`,
+    unstorable: (service, chars) => `・「${service}」: パスワードに使用できない文字が含まれています（${chars.join(', ')}）`,
+    moreUnstorable: (count) => `・ほか${count}件: パスワードに使用できない文字が含まれています`,
+    unnamed: UNNAMED,
+  },
+  unnamed: UNNAMED,
+  noMatches: (query) => `「${query}」に一致するアカウントはありません`,
+  noDragWhileSearching: '検索中は並べ替えできません',
+  reorderHint: 'ドラッグ、またはタイトルで Alt+↑/↓ を押すと並べ替えられます',
+  unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
+  strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
+  strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
+  deleted: (service) => `「${service}」を削除しました`,
+  deletedUnnamed: '削除しました',
+  undoDelete: '元に戻す',
+  undoDeleteOf: (service) => `「${service}」の削除を元に戻す`,
+  undoDeleteUnnamed: '削除を元に戻す',
+  restored: '元に戻しました',
+  corruptAccounts: (copies) =>
+    '保存されていたアカウント一覧を読み込めませんでした（データが壊れています）。' +
+    `元のデータは消さずに保管してあります: ${copies.join('、')}。` +
+    '一覧は空の状態で使い続けられます。次に登録・変更すると、読み込めなかったデータは置き換えられます。',
+  corruptCopyInStorage: (key) => `ローカルストレージのキー「${key}」`,
+  corruptCopyInFile: (path) => `ファイル「${path}」`,
+  corruptCopyMissing:
+    '保存されていたアカウント一覧を読み込めず、その控えも作成できませんでした。データを守るため、変更は保存されません。',
+  mirrorFailed: (reason) =>
+    `「ドキュメント」フォルダーにアカウント一覧の控え（passwords.json）を書き込めませんでした（${reason}）。` +
+    '変更はアプリ内に保存されています。次に変更したときに、もう一度書き込みます。',
+};
+
+export const LOG = {
+  documentsSaved: 'Documents saved:',
+  documentsFailed: 'Save to Documents failed:',
+  configInitError: 'Config Init Error:',
+  configSaveError: 'Config Save Error:',
+  versionError: 'バージョン取得エラー:',
+  browserError: 'ブラウザ起動エラー:',
+  noHost: 'Host environment not detected: host features are unavailable in this session.',
+  corruptCopyFailed: 'Copy of the unreadable account list failed:',
+};
+
+// The message of an error from the page or the host (which rejects with plain strings), for the user.
+export const errorText = (error) => (error instanceof Error ? error.message : String(error));

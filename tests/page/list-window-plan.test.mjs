@@ -1,0 +1,103 @@
+// The long list's decisions without a window: slot and position in both directions, and which
+// slots the window attaches with how tall the stand-ins for the rest are.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { planCardWindow, positionAtSlot, slotOfPosition } from '../../src/list-window-plan.js';
+import { movedRecord } from '../../src/record-fields.js';
+
+// Each view, with the records (one letter per position) in the order the list shows them.
+const views = [
+  { why: 'the whole list, nothing searched or dragged', records: 'abcde', view: { shown: null, dragged: null }, showsAs: 'abcde' },
+  { why: 'a search lets some records through', records: 'abcde', view: { shown: [1, 3, 4], dragged: null }, showsAs: 'bde' },
+  { why: 'a search lets none through', records: 'abc', view: { shown: [], dragged: null }, showsAs: '' },
+  { why: 'a card dragged down', records: 'abcde', view: { shown: null, dragged: { from: 1, at: 3 } }, showsAs: 'acdbe' },
+  { why: 'a card dragged up', records: 'abcde', view: { shown: null, dragged: { from: 3, at: 0 } }, showsAs: 'dabce' },
+  { why: 'a card dragged to the end', records: 'abcde', view: { shown: null, dragged: { from: 0, at: 4 } }, showsAs: 'bcdea' },
+  { why: 'a card dragged from the end to the top', records: 'abcde', view: { shown: null, dragged: { from: 4, at: 0 } }, showsAs: 'eabcd' },
+  { why: 'a dragged card back where it started', records: 'abc', view: { shown: null, dragged: { from: 1, at: 1 } }, showsAs: 'abc' },
+  { why: 'a card dragged one step down', records: 'ab', view: { shown: null, dragged: { from: 0, at: 1 } }, showsAs: 'ba' },
+];
+
+test('each slot shows the record the view puts there, and slotOfPosition takes a position back to its slot', () => {
+  for (const { why, records, view, showsAs } of views) {
+    const shown = Array.from(showsAs, (_, slot) => records[positionAtSlot(slot, view)]).join('');
+    assert.equal(shown, showsAs, why);
+    for (let slot = 0; slot < showsAs.length; slot++) {
+      assert.equal(slotOfPosition(positionAtSlot(slot, view), view), slot, `${why}: slot ${slot}`);
+    }
+    for (let position = 0; position < records.length; position++) {
+      const slot = slotOfPosition(position, view);
+      if (slot === -1) assert.ok(!showsAs.includes(records[position]), `${why}: position ${position} is left out`);
+      else assert.equal(positionAtSlot(slot, view), position, `${why}: position ${position}`);
+    }
+  }
+});
+
+test('a drop stores the records in the order the list showed them while the card was dragged', () => {
+  for (const { why, records, view, showsAs } of views) {
+    if (view.dragged) assert.equal(movedRecord([...records], view.dragged.from, view.dragged.at).join(''), showsAs, why);
+  }
+});
+
+// Rows of closed cards 64 px tall with their gap, on a screen of 640 px: 11 rows to a screen.
+const screen = { rowPitch: 64, viewportHeight: 640 };
+const nothingAttached = { start: 0, end: 0, columns: 1 };
+
+test('the window attaches a screen of rows above and below the top row, and stands in for the rest', () => {
+  const cases = [
+    {
+      why: 'a fresh list of 1000 at the top: the screen and one more below, nothing above',
+      input: { count: 1000, columns: 1, topSlot: 0, attached: nothingAttached },
+      plan: { start: 0, end: 22, aboveHeight: 0, belowHeight: 978 * 64, anchorIndex: 0 },
+    },
+    {
+      why: 'scrolled to slot 500: eleven rows above, the screen, eleven below',
+      input: { count: 1000, columns: 1, topSlot: 500, attached: nothingAttached },
+      plan: { start: 489, end: 522, aboveHeight: 489 * 64, belowHeight: 478 * 64, anchorIndex: 11 },
+    },
+    {
+      why: 'at the end of the list: nothing below',
+      input: { count: 1000, columns: 1, topSlot: 995, attached: nothingAttached },
+      plan: { start: 984, end: 1000, aboveHeight: 984 * 64, belowHeight: 0, anchorIndex: 11 },
+    },
+    {
+      why: 'a short list is attached whole',
+      input: { count: 5, columns: 1, topSlot: 0, attached: nothingAttached },
+      plan: { start: 0, end: 5, aboveHeight: 0, belowHeight: 0, anchorIndex: 0 },
+    },
+    {
+      why: 'three columns: whole rows, the top slot inside its row',
+      input: { count: 1000, columns: 3, topSlot: 301, attached: nothingAttached },
+      plan: { start: 267, end: 366, aboveHeight: 89 * 64, belowHeight: (334 - 122) * 64, anchorIndex: 33 },
+    },
+    {
+      why: 'a last row not full: the end stops at the last card',
+      input: { count: 10, columns: 3, topSlot: 0, attached: nothingAttached },
+      plan: { start: 0, end: 10, aboveHeight: 0, belowHeight: 0, anchorIndex: 0 },
+    },
+    {
+      why: 'a new column count moves the window even over attached rows',
+      input: { count: 1000, columns: 2, topSlot: 0, attached: { start: 0, end: 22, columns: 1 } },
+      plan: { start: 0, end: 44, aboveHeight: 0, belowHeight: 478 * 64, anchorIndex: 0 },
+    },
+  ];
+  for (const { why, input, plan } of cases) assert.deepEqual(planCardWindow({ ...screen, ...input }), plan, why);
+});
+
+test('the window stays while the rows on screen and all but one screen around them are attached', () => {
+  const at500 = { start: 489, end: 522, columns: 1 };
+  const cases = [
+    { why: 'where it was placed', topSlot: 500, attached: at500, moves: false },
+    { why: 'one row on: still a screen less one row above and below', topSlot: 501, attached: at500, moves: false },
+    { why: 'two rows on: too little below', topSlot: 502, attached: at500, moves: true },
+    { why: 'one row back: a screen less one row still above', topSlot: 499, attached: at500, moves: false },
+    { why: 'two rows back: too little above', topSlot: 498, attached: at500, moves: true },
+    { why: 'at the top with the first rows attached', topSlot: 0, attached: { start: 0, end: 22, columns: 1 }, moves: false },
+    { why: 'a window that starts inside a row', topSlot: 30, attached: { start: 1, end: 90, columns: 3 }, columns: 3, moves: true },
+  ];
+  for (const { why, topSlot, attached, columns = 1, moves } of cases) {
+    const plan = planCardWindow({ ...screen, count: 1000, columns, topSlot, attached });
+    assert.equal(plan !== null, moves, why);
+  }
+});
