@@ -21,6 +21,7 @@
 //   showToast(text)
 
 import { drawStrengthMeter, estimateStrength } from './password-strength.js';
+import { host as bridge } from './host.js';
 import { hideOverlay, showOverlay } from './overlay-focus.js';
 import {
   autoLockMinutes, isSealedText, isWrongPassword, newPasswordProblem, unlockDelayMs, VAULT_TEXT, vaultMessage,
@@ -41,7 +42,7 @@ const TEXT = {
 };
 
 // The length of a minute for the inactivity lock: a test build may give a shorter one.
-const MINUTE_MS = Number.isInteger(window.quillboxMinuteMs) && window.quillboxMinuteMs > 0 ? window.quillboxMinuteMs : 60000;
+const MINUTE_MS = globalThis.quillboxTestTimings?.lockMinuteMs ?? 60000;
 const ACTIVITY_EVENTS = ['keydown', 'pointerdown', 'pointermove', 'wheel', 'touchstart'];
 
 const vault = {
@@ -58,7 +59,7 @@ const vault = {
 let hooks = null;
 let elements = null;
 
-const host = () => globalThis.hostBridge?.vault;
+const host = () => bridge()?.vault;
 
 export const vaultPhase = () => vault.phase;
 export const openedText = () => vault.opened;
@@ -108,14 +109,16 @@ function showMessage(node, text) {
 
 async function tryUnlock(event) {
   event.preventDefault();
+  const password = elements.unlockPassword.value;
+  elements.unlockPassword.value = '';
+  // A password entered while a try is under way is dropped with its Enter.
   if (vault.phase !== 'locked' || vault.busy) return;
+  // A try during the wait is not made, and does not count.
   const waitMs = vault.retryAt - Date.now();
   if (waitMs > 0) {
     showMessage(elements.unlockMessage, VAULT_TEXT.wait(Math.ceil(waitMs / 1000)));
     return;
   }
-  const password = elements.unlockPassword.value;
-  elements.unlockPassword.value = '';
   if (password === '') {
     showMessage(elements.unlockMessage, VAULT_TEXT.emptyPassword);
     return;
