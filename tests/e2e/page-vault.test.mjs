@@ -4,18 +4,18 @@
 // the CSV exchange while protected and turning it off. Nothing readable of a record is stored
 // while protected. A driven page keeps local storage in memory, so its restarts are page reloads;
 // page-vault-restart.test.mjs restarts the application itself.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { click, isShown, pressKeys, quitApp, runScript, startApp, typeText } from './support/app.mjs';
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { click, isShown, pressKeys, runScript, typeText } from './support/app.mjs';
 import { readClipboard } from './support/clipboard.mjs';
+import { queueDialogAnswers } from './support/dialog-answers.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
-  buildScramblingKey, dialogAnswersFile, openCard, openSettings, queueDialogAnswers, readMirror, recordMessages, reloadPage,
+  appForSuite, buildScramblingKey, openCard, openSettings, readMirror, recordMessages, reloadPage,
   scramble, startWith, storedAccountsText, waitForCards, waitForMessage,
 } from './page-helpers.mjs';
 
@@ -76,19 +76,11 @@ async function untilLocked(app, cause) {
 }
 
 describe('master password protection', () => {
-  let app;
+  const app = appForSuite({ answerDialogs: true });
   const csvFile = (name) => join(app.dirs.root, name);
   before(async () => {
-    const dirs = createDataDirs();
-    process.env.QUILLBOX_TEST_DIALOG_RESPONSES = dialogAnswersFile(dirs);
-    app = await startApp(dirs);
     await startWith(app, [record]);
     await waitForCards(app, 1);
-  });
-  after(async () => {
-    delete process.env.QUILLBOX_TEST_DIALOG_RESPONSES;
-    await quitApp(app);
-    removeDataDirs(app.dirs);
   });
 
   test('turning it on takes two equal entries, with the strength hint and the warning, then seals both places', async () => {
@@ -183,7 +175,7 @@ describe('master password protection', () => {
 
   test('an export asks first that the file is not protected; an import goes into the sealed list', async () => {
     await recordMessages(app);
-    queueDialogAnswers(app, csvFile('out.csv'));
+    queueDialogAnswers(app.dirs, csvFile('out.csv'));
     await openSettings(app);
     await click(app, '#settingsModal button[data-action="exportData"]');
     await waitFor(() => isShown(app, '#exportConfirm'), { message: 'the export confirmation' });
@@ -192,7 +184,7 @@ describe('master password protection', () => {
     assert.match(readFileSync(csvFile('out.csv'), 'utf8'), /Quietmail/);
 
     writeFileSync(csvFile('in.csv'), '"サービス名","ID","パスワード","メモ"\n"Inkwell","grace@example.com","Cobol1959","second"\n');
-    queueDialogAnswers(app, csvFile('in.csv'));
+    queueDialogAnswers(app.dirs, csvFile('in.csv'));
     await openSettings(app);
     await click(app, '#settingsModal button[data-action="importData"]');
     await waitForMessage(app, /^alert インポートが完了しました$/);
@@ -249,19 +241,15 @@ describe('master password protection', () => {
 });
 
 describe('the inactivity lock', () => {
-  let app;
-  before(async () => {
-    const dirs = createDataDirs();
-    // "1 minute" of the settings file, with the test build's minute of 500 ms.
-    mkdirSync(dirs.appData, { recursive: true });
-    writeFileSync(join(dirs.appData, 'config.json'), JSON.stringify({ theme: 'dark', autoLockMinutes: 1 }, null, 2));
-    app = await startApp(dirs, { args: ['--lock-minute-ms=500'] });
-    await startWith(app, readFileSync(new URL('./fixtures/sealed-list.json', import.meta.url), 'utf8'));
+  // "1 minute" of the settings file, with the test build's minute of 500 ms.
+  const app = appForSuite({
+    args: ['--lock-minute-ms=500'],
+    prepare: (dirs) => {
+      mkdirSync(dirs.appData, { recursive: true });
+      writeFileSync(join(dirs.appData, 'config.json'), JSON.stringify({ theme: 'dark', autoLockMinutes: 1 }, null, 2));
+    },
   });
-  after(async () => {
-    await quitApp(app);
-    removeDataDirs(app.dirs);
-  });
+  before(() => startWith(app, readFileSync(new URL('./fixtures/sealed-list.json', import.meta.url), 'utf8')));
 
   test('locks after the chosen time without input, shown as the setting', async () => {
     await untilLocked(app, 'a start with a sealed list');
