@@ -29,6 +29,7 @@ import { showStorageNotice, withdrawStorageNotice } from './storage-notice.js';
 import { LOG, TEXT, errorText } from './texts.js';
 import { showToast } from './toast.js';
 import { openedText, sealText, vaultPhase } from './vault.js';
+import { isSealedText } from './vault-rules.js';
 
 const ACCOUNTS_KEY = 'accounts';
 const ACCOUNTS_BACKUP_KEY = 'accountsBackup';
@@ -66,11 +67,18 @@ export function readAccounts() {
   return [];
 }
 
-function writeAccounts(list) {
+// Throws, so nothing replaces it, while the stored value is unreadable and no copy of it is kept.
+// A sealed value is no unreadable list: it is replaced only by its own next sealing, or by the
+// list it opened to.
+function guardUnreadable() {
   const raw = localStorage.getItem(ACCOUNTS_KEY);
-  if (raw !== null && decodeAccounts(raw) === null && !preserveUnreadable(raw)) {
+  if (raw !== null && !isSealedText(raw) && decodeAccounts(raw) === null && !preserveUnreadable(raw)) {
     throw new Error(TEXT.corruptCopyMissing);
   }
+}
+
+function writeAccounts(list) {
+  guardUnreadable();
   localStorage.setItem(ACCOUNTS_KEY, encodeAccounts(list));
 }
 
@@ -95,6 +103,7 @@ function storeSealed(list) {
 
 // A sealed text in both places: made when protection is turned on or the password changes.
 export function writeSealedText(text) {
+  guardUnreadable();
   localStorage.setItem(ACCOUNTS_KEY, text);
   return trackWrite(writeMirror(text));
 }

@@ -232,23 +232,29 @@ const DIALOG_ACTIONS = {
   async create(_, chosen) {
     const text = hooks.plainText();
     const sealed = await host().create(chosen, text);
-    await hooks.storeSealed(sealed);
+    // Local storage changes form in this step, and the phase with it: a change from now on is sealed.
+    const mirrored = hooks.storeSealed(sealed);
     vault.phase = 'unlocked';
     vault.opened = text;
+    await mirrored;
     return TEXT.turnedOn;
   },
+  // Both start from the stored value, once every change sealed before has been stored.
   async change(current, chosen) {
+    await sealsInOrder;
     const sealed = await host().changePassword(current, chosen, hooks.storedValue() ?? '');
     await hooks.storeSealed(sealed);
     return TEXT.changed;
   },
   // The current password must open the stored list before it is written back unprotected.
   async remove(current) {
+    await sealsInOrder;
     const text = await host().unlock(current, hooks.storedValue() ?? '');
-    await hooks.storePlain(text);
+    const mirrored = hooks.storePlain(text);
     vault.phase = 'off';
     vault.opened = null;
     await host().lock().catch(() => {});
+    await mirrored;
     return TEXT.turnedOff;
   },
 };
