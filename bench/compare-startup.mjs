@@ -1,8 +1,16 @@
 // Start-up side by side, in one run: the time from launch until the window is mapped, for the
 // shipped build, KeePassXC and WebKitGTK's MiniBrowser showing the same page files over local
-// http; the time until the page is interactive (icons drawn, cards shown, version shown where a
-// host gives one) for the application and MiniBrowser; and the memory (PSS) of every process of
-// each, once the page is interactive. Medians of several runs, with ratios against the peers.
+// http; the time from launch until the user's cards are on screen, for the application and
+// MiniBrowser; and the memory (PSS) of every process of each, once the cards are shown. Medians of
+// several runs, with ratios against the peers: the headline is Quillbox's launch → cards on screen
+// against KeePassXC's launch → window mapped, what each shows its user first.
+//
+// "Cards on screen" is decided by this benchmark, not by the application: every stored card is in
+// the list with its icons drawn, the document's fonts have loaded, and two frames have been shown
+// since. The clock starts here, just before the program is launched, and stops at that moment as
+// the page's own clock (the same system clock) reads it. The application's probe can only look once
+// the page has loaded, so when the cards were on screen before that, the time measured is the load
+// plus two frames: an upper bound by at most those two frames.
 //
 // usage (after bench/setup.sh):
 //   xvfb-run -a -s '-screen 0 1280x1024x24' node bench/compare-startup.mjs [runs]
@@ -95,11 +103,17 @@ const storedRecords = JSON.stringify(
   Array.from({ length: records }, (_, i) => ({ service: `Service ${i}`, id: `user${i}@example.com`, pass: '', memo: '' })),
 );
 
-// Waits, in the page, for the start-up mark and answers with its time since the epoch.
-const interactiveScript = `new Promise((resolve) => {
+// Waits, in the page, until the stored cards are on screen, and answers with that moment in
+// milliseconds since the epoch.
+const cardsShownScript = `new Promise((resolve) => {
+  const shown = () => {
+    const cards = document.querySelectorAll('#list [id^="card-"]');
+    return cards.length === ${records} && [...cards].every((card) => card.querySelector('svg') && !card.querySelector('i[data-lucide]'));
+  };
+  const twoFramesLater = () =>
+    requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.timeOrigin + performance.now())));
   const look = () => {
-    const mark = performance.getEntriesByName('quillbox:interactive')[0];
-    if (mark) resolve(performance.timeOrigin + mark.startTime);
+    if (shown()) document.fonts.ready.then(twoFramesLater);
     else setTimeout(look, 5);
   };
   look();
@@ -120,8 +134,8 @@ async function quillboxRun() {
 
     const launchedAt = Date.now();
     started = performance.now();
-    // The probe waits in the page for the start-up mark.
-    const probed = spawn(probing, [`--probe-await-script=${interactiveScript}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
+    // The probe waits in the page for the cards.
+    const probed = spawn(probing, [`--probe-await-script=${cardsShownScript}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
     const line = await new Promise((resolve) => {
       let out = '';
       probed.stdout.on('data', (chunk) => {
@@ -130,12 +144,12 @@ async function quillboxRun() {
         if (found) resolve(found);
       });
     });
-    const markedAt = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
-    const interactive = markedAt === null ? null : markedAt - launchedAt;
+    const shownAt = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
+    const cardsShown = shownAt === null ? null : shownAt - launchedAt;
     await sleep(2000);
     const memory = pssMiB(probed.pid);
     await end(probed);
-    return { mapped, interactive, memory };
+    return { mapped, cardsShown, memory };
   } finally {
     removeHome(home);
   }
@@ -143,11 +157,11 @@ async function quillboxRun() {
 
 // The staged page files over local http. index.html gets the one thing added for the
 // measurement, ahead of the page's own scripts: the same stored list, and a reporter that posts
-// the page's interactive time back.
+// the moment the cards are on screen back.
 async function servePage(reports) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' };
   const reporter = `<script>localStorage.setItem('accounts', ${JSON.stringify(storedRecords)});
-    (${interactiveScript}).then((at) => fetch('/report?at=' + at));</script>`;
+    (${cardsShownScript}).then((at) => fetch('/report?at=' + at));</script>`;
   const server = createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     if (url.pathname === '/report') {
@@ -179,11 +193,11 @@ async function miniBrowserRun(server, reports) {
     const child = spawn(miniBrowser, [address], { env: environment(home), stdio: 'ignore' });
     const mapped = await untilMapped(child.pid, started);
     for (let waited = 0; reports.length === 0 && waited < 30000; waited += 10) await sleep(10);
-    const interactive = reports.shift() - launchedAt;
+    const cardsShown = reports.shift() - launchedAt;
     await sleep(2000);
     const memory = pssMiB(child.pid);
     await end(child);
-    return { mapped, interactive, memory };
+    return { mapped, cardsShown, memory };
   } finally {
     removeHome(home);
   }
@@ -219,14 +233,15 @@ const summary = (list, key) => {
 };
 const rows = [];
 for (const [name, list] of Object.entries(results)) {
-  rows.push({ program: name, mapped: summary(list, 'mapped'), interactive: summary(list, 'interactive'), memory: summary(list, 'memory') });
+  rows.push({ program: name, mapped: summary(list, 'mapped'), cardsShown: summary(list, 'cardsShown'), memory: summary(list, 'memory') });
 }
 const [quillbox, minibrowser, keepassxc] = rows;
 const ratio = (a, b) => (a !== null && b ? (a / b).toFixed(2) : '-');
 const show = (value, unit) => (value === null ? '-' : `${Math.round(value)} ${unit}`);
 console.log(`GSK_RENDERER=${process.env.GSK_RENDERER ?? '(default)'}, ${runs} runs, medians, ${records} records`);
-console.log('| program | window mapped | page interactive | PSS |');
+console.log(`| program | window mapped | ${records} cards on screen | PSS |`);
 console.log('|---|---|---|---|');
-for (const row of rows) console.log(`| ${row.program} | ${show(row.mapped, 'ms')} | ${show(row.interactive, 'ms')} | ${show(row.memory, 'MiB')} |`);
+for (const row of rows) console.log(`| ${row.program} | ${show(row.mapped, 'ms')} | ${show(row.cardsShown, 'ms')} | ${show(row.memory, 'MiB')} |`);
+console.log(`Quillbox cards on screen / KeePassXC window mapped: ${ratio(quillbox.cardsShown, keepassxc.mapped)}`);
 console.log(`Quillbox / KeePassXC, window mapped: ${ratio(quillbox.mapped, keepassxc.mapped)}`);
-console.log(`Quillbox / MiniBrowser, window mapped: ${ratio(quillbox.mapped, minibrowser.mapped)}; page interactive: ${ratio(quillbox.interactive, minibrowser.interactive)}; PSS: ${ratio(quillbox.memory, minibrowser.memory)}`);
+console.log(`Quillbox / MiniBrowser, window mapped: ${ratio(quillbox.mapped, minibrowser.mapped)}; cards on screen: ${ratio(quillbox.cardsShown, minibrowser.cardsShown)}; PSS: ${ratio(quillbox.memory, minibrowser.memory)}`);
