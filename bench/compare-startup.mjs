@@ -8,9 +8,9 @@
 // "Cards on screen" is decided by this benchmark, not by the application: every stored card is in
 // the list with its icons drawn, the document's fonts have loaded, and two frames have been shown
 // since. The clock starts here, just before the program is launched, and stops at that moment as
-// the page's own clock (the same system clock) reads it. The application's probe can only look once
-// the page has loaded, so when the cards were on screen before that, the time measured is the load
-// plus two frames: an upper bound by at most those two frames.
+// the page's own clock (the same system clock) reads it. The application's probe can first look
+// once the page has loaded; cards already shown by then count from that look, so the application's
+// figure is an upper bound (MiniBrowser's reporter looks from the start of the document).
 //
 // usage (after bench/setup.sh):
 //   xvfb-run -a -s '-screen 0 1280x1024x24' node bench/compare-startup.mjs [runs]
