@@ -62,12 +62,15 @@ function visibleWindow(pid) {
   return found.stdout.trim().split('\n').filter(Boolean)[0] ?? null;
 }
 
-async function untilMapped(pid, started) {
-  for (let waited = 0; waited < 30000; waited += 5) {
-    if (visibleWindow(pid)) return performance.now() - started;
+// Thirty seconds by the clock: each look asks the X server through a new process, which takes far
+// longer than the pause between looks on a loaded machine.
+async function untilMapped(child, started) {
+  while (performance.now() - started < 30000) {
+    if (visibleWindow(child.pid)) return performance.now() - started;
+    if (child.exitCode !== null || child.signalCode !== null) break;
     await sleep(5);
   }
-  throw new Error(`no window from process ${pid}`);
+  throw new Error(`no window from ${child.spawnfile} (process ${child.pid}, exit ${child.exitCode ?? child.signalCode})`);
 }
 
 function descendants(pid) {
@@ -129,7 +132,7 @@ async function quillboxRun() {
 
     let started = performance.now();
     const shippedChild = spawn(shipped, [], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(shippedChild.pid, started);
+    const mapped = await untilMapped(shippedChild, started);
     await end(shippedChild);
 
     const launchedAt = Date.now();
@@ -143,6 +146,7 @@ async function quillboxRun() {
         const found = out.split('\n').find((text) => text.startsWith('probe-'));
         if (found) resolve(found);
       });
+      probed.once('exit', () => resolve('probe-missing: the program ended first'));
     });
     const shownAt = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
     const cardsShown = shownAt === null ? null : shownAt - launchedAt;
@@ -191,7 +195,7 @@ async function miniBrowserRun(server, reports) {
     const launchedAt = Date.now();
     const started = performance.now();
     const child = spawn(miniBrowser, [address], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(child.pid, started);
+    const mapped = await untilMapped(child, started);
     for (let waited = 0; reports.length === 0 && waited < 30000; waited += 10) await sleep(10);
     const cardsShown = reports.shift() - launchedAt;
     await sleep(2000);
@@ -208,7 +212,7 @@ async function keepassxcRun() {
   try {
     const started = performance.now();
     const child = spawn('keepassxc', [], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(child.pid, started);
+    const mapped = await untilMapped(child, started);
     await end(child);
     return { mapped };
   } finally {
