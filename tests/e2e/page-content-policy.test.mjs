@@ -8,12 +8,15 @@ import { click, runScript } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import { addEntry, appForSuite, openSettings, reloadPage, waitForCards } from './page-helpers.mjs';
 
-// Counts the policy's refusals from now on, in `window.__refused`.
+// Counts the policy's refusals from now on, in `window.__refused`, with one listener per page load.
 const countRefusals = (app) =>
   runScript(
     app,
     `window.__refused = [];
-     document.addEventListener('securitypolicyviolation', (event) => __refused.push(event.violatedDirective));`,
+     if (!window.__countingRefusals) {
+       window.__countingRefusals = true;
+       document.addEventListener('securitypolicyviolation', (event) => __refused.push(event.violatedDirective));
+     }`,
   );
 
 const refusals = (app) => runScript(app, 'return window.__refused');
