@@ -10,7 +10,8 @@
 // since. The clock starts here, just before the program is launched, and stops at that moment as
 // the page's own clock (the same system clock) reads it. The application's probe can first look
 // once the page has loaded; cards already shown by then count from that look, so the application's
-// figure is an upper bound (MiniBrowser's reporter looks from the start of the document).
+// figure is an upper bound (MiniBrowser's reporter looks from the start of the document). "Of which
+// in the page" is the part from the start of the page's navigation, by the page's clock alone.
 //
 // usage (after bench/setup.sh):
 //   xvfb-run -a -s '-screen 0 1280x1024x24' node bench/compare-startup.mjs [runs]
@@ -107,14 +108,17 @@ const storedRecords = JSON.stringify(
 );
 
 // Waits, in the page, until the stored cards are on screen, and answers with that moment in
-// milliseconds since the epoch.
+// milliseconds since the epoch and since the page's navigation began (the page's own share).
 const cardsShownScript = `new Promise((resolve) => {
   const shown = () => {
     const cards = document.querySelectorAll('#list [id^="card-"]');
     return cards.length === ${records} && [...cards].every((card) => card.querySelector('svg') && !card.querySelector('i[data-lucide]'));
   };
   const twoFramesLater = () =>
-    requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.timeOrigin + performance.now())));
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      const now = performance.now();
+      resolve({ at: performance.timeOrigin + now, sinceNavigation: now });
+    })));
   const look = () => {
     if (shown()) document.fonts.ready.then(twoFramesLater);
     else setTimeout(look, 5);
@@ -148,12 +152,13 @@ async function quillboxRun() {
       });
       probed.once('exit', () => resolve('probe-missing: the program ended first'));
     });
-    const shownAt = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
-    const cardsShown = shownAt === null ? null : shownAt - launchedAt;
+    const shown = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
+    const cardsShown = shown === null ? null : shown.at - launchedAt;
+    const pageShare = shown === null ? null : shown.sinceNavigation;
     await sleep(2000);
     const memory = pssMiB(probed.pid);
     await end(probed);
-    return { mapped, cardsShown, memory };
+    return { mapped, cardsShown, pageShare, memory };
   } finally {
     removeHome(home);
   }
@@ -165,11 +170,11 @@ async function quillboxRun() {
 async function servePage(reports) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' };
   const reporter = `<script>localStorage.setItem('accounts', ${JSON.stringify(storedRecords)});
-    (${cardsShownScript}).then((at) => fetch('/report?at=' + at));</script>`;
+    (${cardsShownScript}).then((shown) => fetch('/report?at=' + shown.at + '&page=' + shown.sinceNavigation));</script>`;
   const server = createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     if (url.pathname === '/report') {
-      reports.push(Number(url.searchParams.get('at')));
+      reports.push({ at: Number(url.searchParams.get('at')), sinceNavigation: Number(url.searchParams.get('page')) });
       response.end();
       return;
     }
@@ -197,11 +202,11 @@ async function miniBrowserRun(server, reports) {
     const child = spawn(miniBrowser, [address], { env: environment(home), stdio: 'ignore' });
     const mapped = await untilMapped(child, started);
     for (let waited = 0; reports.length === 0 && waited < 30000; waited += 10) await sleep(10);
-    const cardsShown = reports.shift() - launchedAt;
+    const shown = reports.shift();
     await sleep(2000);
     const memory = pssMiB(child.pid);
     await end(child);
-    return { mapped, cardsShown, memory };
+    return { mapped, cardsShown: shown.at - launchedAt, pageShare: shown.sinceNavigation, memory };
   } finally {
     removeHome(home);
   }
@@ -237,15 +242,23 @@ const summary = (list, key) => {
 };
 const rows = [];
 for (const [name, list] of Object.entries(results)) {
-  rows.push({ program: name, mapped: summary(list, 'mapped'), cardsShown: summary(list, 'cardsShown'), memory: summary(list, 'memory') });
+  rows.push({
+    program: name,
+    mapped: summary(list, 'mapped'),
+    cardsShown: summary(list, 'cardsShown'),
+    pageShare: summary(list, 'pageShare'),
+    memory: summary(list, 'memory'),
+  });
 }
 const [quillbox, minibrowser, keepassxc] = rows;
 const ratio = (a, b) => (a !== null && b ? (a / b).toFixed(2) : '-');
 const show = (value, unit) => (value === null ? '-' : `${Math.round(value)} ${unit}`);
 console.log(`GSK_RENDERER=${process.env.GSK_RENDERER ?? '(default)'}, ${runs} runs, medians, ${records} records`);
-console.log(`| program | window mapped | ${records} cards on screen | PSS |`);
-console.log('|---|---|---|---|');
-for (const row of rows) console.log(`| ${row.program} | ${show(row.mapped, 'ms')} | ${show(row.cardsShown, 'ms')} | ${show(row.memory, 'MiB')} |`);
+console.log(`| program | window mapped | ${records} cards on screen | of which in the page | PSS |`);
+console.log('|---|---|---|---|---|');
+for (const row of rows) {
+  console.log(`| ${row.program} | ${show(row.mapped, 'ms')} | ${show(row.cardsShown, 'ms')} | ${show(row.pageShare, 'ms')} | ${show(row.memory, 'MiB')} |`);
+}
 console.log(`Quillbox cards on screen / KeePassXC window mapped: ${ratio(quillbox.cardsShown, keepassxc.mapped)}`);
 console.log(`Quillbox / KeePassXC, window mapped: ${ratio(quillbox.mapped, keepassxc.mapped)}`);
 console.log(`Quillbox / MiniBrowser, window mapped: ${ratio(quillbox.mapped, minibrowser.mapped)}; cards on screen: ${ratio(quillbox.cardsShown, minibrowser.cardsShown)}; PSS: ${ratio(quillbox.memory, minibrowser.memory)}`);
