@@ -201,12 +201,14 @@ async function miniBrowserRun(server, reports) {
     const started = performance.now();
     const child = spawn(miniBrowser, [address], { env: environment(home), stdio: 'ignore' });
     const mapped = await untilMapped(child, started);
-    for (let waited = 0; reports.length === 0 && waited < 30000; waited += 10) await sleep(10);
-    const shown = reports.shift();
+    while (reports.length === 0 && performance.now() - started < 60000) await sleep(10);
+    // A page that never reported within the minute counts as not measured.
+    const shown = reports.shift() ?? null;
     await sleep(2000);
     const memory = pssMiB(child.pid);
     await end(child);
-    return { mapped, cardsShown: shown.at - launchedAt, pageShare: shown.sinceNavigation, memory };
+    reports.length = 0;
+    return { mapped, cardsShown: shown && shown.at - launchedAt, pageShare: shown && shown.sinceNavigation, memory };
   } finally {
     removeHome(home);
   }
