@@ -118,7 +118,7 @@ const cardsShownScript = `new Promise((resolve) => {
     requestAnimationFrame(() => requestAnimationFrame(() => {
       const now = performance.now();
       resolve({ at: performance.timeOrigin + now, sinceNavigation: now });
-    })));
+    }));
   const look = () => {
     if (shown()) document.fonts.ready.then(twoFramesLater);
     else setTimeout(look, 5);
