@@ -230,11 +230,24 @@ async function keepassxcRun() {
 const results = { quillbox: [], minibrowser: [], keepassxc: [] };
 const reports = [];
 const server = await servePage(reports);
+// A program that ends before its window shows (on a loaded machine a peer now and then fails to
+// start) is started again, up to three times, and said so on standard error.
+async function measured(name, run) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await run();
+    } catch (error) {
+      if (attempt === 3) throw error;
+      console.error(`${name}: ${error.message}; starting it again`);
+    }
+  }
+}
+
 for (let run = 0; run < runs; run++) {
   // Interleaved, so a slower stretch of the machine falls on every program alike.
-  results.quillbox.push(await quillboxRun());
-  results.minibrowser.push(await miniBrowserRun(server, reports));
-  results.keepassxc.push(await keepassxcRun());
+  results.quillbox.push(await measured('quillbox', quillboxRun));
+  results.minibrowser.push(await measured('minibrowser', () => miniBrowserRun(server, reports)));
+  results.keepassxc.push(await measured('keepassxc', keepassxcRun));
 }
 server.close();
 
