@@ -1,8 +1,17 @@
 // Start-up side by side, in one run: the time from launch until the window is mapped, for the
 // shipped build, KeePassXC and WebKitGTK's MiniBrowser showing the same page files over local
-// http; the time until the page is interactive (icons drawn, cards shown, version shown where a
-// host gives one) for the application and MiniBrowser; and the memory (PSS) of every process of
-// each, once the page is interactive. Medians of several runs, with ratios against the peers.
+// http; the time from launch until the user's cards are on screen, for the application and
+// MiniBrowser; and the memory (PSS) of every process of each, once the cards are shown. Medians of
+// several runs, with ratios against the peers: the headline is Quillbox's launch → cards on screen
+// against KeePassXC's launch → window mapped, what each shows its user first.
+//
+// "Cards on screen" is decided by this benchmark, not by the application: every stored card is in
+// the list with its icons drawn, the document's fonts have loaded, and two frames have been shown
+// since. The clock starts here, just before the program is launched, and stops at that moment as
+// the page's own clock (the same system clock) reads it. The application's probe can first look
+// once the page has loaded; cards already shown by then count from that look, so the application's
+// figure is an upper bound (MiniBrowser's reporter looks from the start of the document). "Of which
+// in the page" is the part from the start of the page's navigation, by the page's clock alone.
 //
 // usage (after bench/setup.sh):
 //   xvfb-run -a -s '-screen 0 1280x1024x24' node bench/compare-startup.mjs [runs]
@@ -54,12 +63,15 @@ function visibleWindow(pid) {
   return found.stdout.trim().split('\n').filter(Boolean)[0] ?? null;
 }
 
-async function untilMapped(pid, started) {
-  for (let waited = 0; waited < 30000; waited += 5) {
-    if (visibleWindow(pid)) return performance.now() - started;
+// Thirty seconds by the clock: each look asks the X server through a new process, which takes far
+// longer than the pause between looks on a loaded machine.
+async function untilMapped(child, started) {
+  while (performance.now() - started < 30000) {
+    if (visibleWindow(child.pid)) return performance.now() - started;
+    if (child.exitCode !== null || child.signalCode !== null) break;
     await sleep(5);
   }
-  throw new Error(`no window from process ${pid}`);
+  throw new Error(`no window from ${child.spawnfile} (process ${child.pid}, exit ${child.exitCode ?? child.signalCode})`);
 }
 
 function descendants(pid) {
@@ -95,11 +107,20 @@ const storedRecords = JSON.stringify(
   Array.from({ length: records }, (_, i) => ({ service: `Service ${i}`, id: `user${i}@example.com`, pass: '', memo: '' })),
 );
 
-// Waits, in the page, for the start-up mark and answers with its time since the epoch.
-const interactiveScript = `new Promise((resolve) => {
+// Waits, in the page, until the stored cards are on screen, and answers with that moment in
+// milliseconds since the epoch and since the page's navigation began (the page's own share).
+const cardsShownScript = `new Promise((resolve) => {
+  const shown = () => {
+    const cards = document.querySelectorAll('#list [id^="card-"]');
+    return cards.length === ${records} && [...cards].every((card) => card.querySelector('svg') && !card.querySelector('i[data-lucide]'));
+  };
+  const twoFramesLater = () =>
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      const now = performance.now();
+      resolve({ at: performance.timeOrigin + now, sinceNavigation: now });
+    }));
   const look = () => {
-    const mark = performance.getEntriesByName('quillbox:interactive')[0];
-    if (mark) resolve(performance.timeOrigin + mark.startTime);
+    if (shown()) document.fonts.ready.then(twoFramesLater);
     else setTimeout(look, 5);
   };
   look();
@@ -115,13 +136,13 @@ async function quillboxRun() {
 
     let started = performance.now();
     const shippedChild = spawn(shipped, [], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(shippedChild.pid, started);
+    const mapped = await untilMapped(shippedChild, started);
     await end(shippedChild);
 
     const launchedAt = Date.now();
     started = performance.now();
-    // The probe waits in the page for the start-up mark.
-    const probed = spawn(probing, [`--probe-await-script=${interactiveScript}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
+    // The probe waits in the page for the cards.
+    const probed = spawn(probing, [`--probe-await-script=${cardsShownScript}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
     const line = await new Promise((resolve) => {
       let out = '';
       probed.stdout.on('data', (chunk) => {
@@ -129,13 +150,15 @@ async function quillboxRun() {
         const found = out.split('\n').find((text) => text.startsWith('probe-'));
         if (found) resolve(found);
       });
+      probed.once('exit', () => resolve('probe-missing: the program ended first'));
     });
-    const markedAt = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
-    const interactive = markedAt === null ? null : markedAt - launchedAt;
+    const shown = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
+    const cardsShown = shown === null ? null : shown.at - launchedAt;
+    const pageShare = shown === null ? null : shown.sinceNavigation;
     await sleep(2000);
     const memory = pssMiB(probed.pid);
     await end(probed);
-    return { mapped, interactive, memory };
+    return { mapped, cardsShown, pageShare, memory };
   } finally {
     removeHome(home);
   }
@@ -143,15 +166,15 @@ async function quillboxRun() {
 
 // The staged page files over local http. index.html gets the one thing added for the
 // measurement, ahead of the page's own scripts: the same stored list, and a reporter that posts
-// the page's interactive time back.
+// the moment the cards are on screen back.
 async function servePage(reports) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' };
   const reporter = `<script>localStorage.setItem('accounts', ${JSON.stringify(storedRecords)});
-    (${interactiveScript}).then((at) => fetch('/report?at=' + at));</script>`;
+    (${cardsShownScript}).then((shown) => fetch('/report?at=' + shown.at + '&page=' + shown.sinceNavigation));</script>`;
   const server = createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
     if (url.pathname === '/report') {
-      reports.push(Number(url.searchParams.get('at')));
+      reports.push({ at: Number(url.searchParams.get('at')), sinceNavigation: Number(url.searchParams.get('page')) });
       response.end();
       return;
     }
@@ -177,13 +200,15 @@ async function miniBrowserRun(server, reports) {
     const launchedAt = Date.now();
     const started = performance.now();
     const child = spawn(miniBrowser, [address], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(child.pid, started);
-    for (let waited = 0; reports.length === 0 && waited < 30000; waited += 10) await sleep(10);
-    const interactive = reports.shift() - launchedAt;
+    const mapped = await untilMapped(child, started);
+    while (reports.length === 0 && performance.now() - started < 60000) await sleep(10);
+    // A page that never reported within the minute counts as not measured.
+    const shown = reports.shift() ?? null;
     await sleep(2000);
     const memory = pssMiB(child.pid);
     await end(child);
-    return { mapped, interactive, memory };
+    reports.length = 0;
+    return { mapped, cardsShown: shown && shown.at - launchedAt, pageShare: shown && shown.sinceNavigation, memory };
   } finally {
     removeHome(home);
   }
@@ -194,7 +219,7 @@ async function keepassxcRun() {
   try {
     const started = performance.now();
     const child = spawn('keepassxc', [], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(child.pid, started);
+    const mapped = await untilMapped(child, started);
     await end(child);
     return { mapped };
   } finally {
@@ -205,11 +230,24 @@ async function keepassxcRun() {
 const results = { quillbox: [], minibrowser: [], keepassxc: [] };
 const reports = [];
 const server = await servePage(reports);
+// A program that ends before its window shows (on a loaded machine a peer now and then fails to
+// start) is started again, up to three times, and said so on standard error.
+async function measured(name, run) {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return await run();
+    } catch (error) {
+      if (attempt === 3) throw error;
+      console.error(`${name}: ${error.message}; starting it again`);
+    }
+  }
+}
+
 for (let run = 0; run < runs; run++) {
   // Interleaved, so a slower stretch of the machine falls on every program alike.
-  results.quillbox.push(await quillboxRun());
-  results.minibrowser.push(await miniBrowserRun(server, reports));
-  results.keepassxc.push(await keepassxcRun());
+  results.quillbox.push(await measured('quillbox', quillboxRun));
+  results.minibrowser.push(await measured('minibrowser', () => miniBrowserRun(server, reports)));
+  results.keepassxc.push(await measured('keepassxc', keepassxcRun));
 }
 server.close();
 
@@ -219,14 +257,23 @@ const summary = (list, key) => {
 };
 const rows = [];
 for (const [name, list] of Object.entries(results)) {
-  rows.push({ program: name, mapped: summary(list, 'mapped'), interactive: summary(list, 'interactive'), memory: summary(list, 'memory') });
+  rows.push({
+    program: name,
+    mapped: summary(list, 'mapped'),
+    cardsShown: summary(list, 'cardsShown'),
+    pageShare: summary(list, 'pageShare'),
+    memory: summary(list, 'memory'),
+  });
 }
 const [quillbox, minibrowser, keepassxc] = rows;
 const ratio = (a, b) => (a !== null && b ? (a / b).toFixed(2) : '-');
 const show = (value, unit) => (value === null ? '-' : `${Math.round(value)} ${unit}`);
 console.log(`GSK_RENDERER=${process.env.GSK_RENDERER ?? '(default)'}, ${runs} runs, medians, ${records} records`);
-console.log('| program | window mapped | page interactive | PSS |');
-console.log('|---|---|---|---|');
-for (const row of rows) console.log(`| ${row.program} | ${show(row.mapped, 'ms')} | ${show(row.interactive, 'ms')} | ${show(row.memory, 'MiB')} |`);
+console.log(`| program | window mapped | ${records} cards on screen | of which in the page | PSS |`);
+console.log('|---|---|---|---|---|');
+for (const row of rows) {
+  console.log(`| ${row.program} | ${show(row.mapped, 'ms')} | ${show(row.cardsShown, 'ms')} | ${show(row.pageShare, 'ms')} | ${show(row.memory, 'MiB')} |`);
+}
+console.log(`Quillbox cards on screen / KeePassXC window mapped: ${ratio(quillbox.cardsShown, keepassxc.mapped)}`);
 console.log(`Quillbox / KeePassXC, window mapped: ${ratio(quillbox.mapped, keepassxc.mapped)}`);
-console.log(`Quillbox / MiniBrowser, window mapped: ${ratio(quillbox.mapped, minibrowser.mapped)}; page interactive: ${ratio(quillbox.interactive, minibrowser.interactive)}; PSS: ${ratio(quillbox.memory, minibrowser.memory)}`);
+console.log(`Quillbox / MiniBrowser, window mapped: ${ratio(quillbox.mapped, minibrowser.mapped)}; cards on screen: ${ratio(quillbox.cardsShown, minibrowser.cardsShown)}; PSS: ${ratio(quillbox.memory, minibrowser.memory)}`);

@@ -31,7 +31,8 @@ install(FILES host/icons/icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hic
         RENAME ${QUILLBOX_APP_ID}.svg)
 
 # The copyright file carries the licence texts of the libraries built into the program, taken from
-# the very builds that are embedded, in the machine-readable form Debian reads.
+# the very packages whose code is embedded (Tailwind CSS's base styles and utilities, compiled into
+# the page's style sheet), in the machine-readable form Debian reads.
 function(quillbox_licence_field licence_file out_variable)
   file(READ "${licence_file}" text)
   string(STRIP "${text}" text)
@@ -40,7 +41,7 @@ function(quillbox_licence_field licence_file out_variable)
   string(REPLACE "\n" "\n " text " ${text}")
   set(${out_variable} "${text}" PARENT_SCOPE)
 endfunction()
-quillbox_licence_field("${CMAKE_SOURCE_DIR}/node_modules/@tailwindcss/browser/LICENSE" QUILLBOX_TAILWIND_LICENSE)
+quillbox_licence_field("${CMAKE_SOURCE_DIR}/node_modules/tailwindcss/LICENSE" QUILLBOX_TAILWIND_LICENSE)
 quillbox_licence_field("${CMAKE_SOURCE_DIR}/node_modules/lucide/LICENSE" QUILLBOX_LUCIDE_LICENSE)
 configure_file(packaging/copyright.in "${CMAKE_BINARY_DIR}/packaging/copyright" @ONLY)
 install(FILES "${CMAKE_BINARY_DIR}/packaging/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})

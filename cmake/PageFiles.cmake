@@ -1,15 +1,18 @@
-# Stages the page (src/ plus the two library builds from node_modules and the generated build
-# settings) into ${CMAKE_BINARY_DIR}/page, a folder a plain browser can also open over http, then
-# generates the compressed page-file table from it. Sets QUILLBOX_GENERATED_SOURCES and
-# QUILLBOX_GENERATED_DIR for the host library.
+# Stages the page (src/ with its style sheet compiled by Tailwind CSS's command-line build, the
+# Lucide browser build from node_modules and the generated build settings) into
+# ${CMAKE_BINARY_DIR}/page, a folder a plain browser can also open over http, then generates the
+# compressed page-file table from it. Sets QUILLBOX_GENERATED_SOURCES and QUILLBOX_GENERATED_DIR for
+# the host library.
 
 set(QUILLBOX_PAGE_SOURCE_DIR "${CMAKE_SOURCE_DIR}/src")
 set(QUILLBOX_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
 set(QUILLBOX_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
-set(QUILLBOX_TAILWIND_BUILD "${CMAKE_SOURCE_DIR}/node_modules/@tailwindcss/browser/dist/index.global.js")
+# Both come from node_modules as package-lock.json pins them; the compiler runs offline.
+set(QUILLBOX_TAILWIND_CLI "${CMAKE_SOURCE_DIR}/node_modules/@tailwindcss/cli/dist/index.mjs")
 set(QUILLBOX_LUCIDE_BUILD "${CMAKE_SOURCE_DIR}/node_modules/lucide/dist/umd/lucide.min.js")
-foreach(library_build IN ITEMS "${QUILLBOX_TAILWIND_BUILD}" "${QUILLBOX_LUCIDE_BUILD}")
+find_program(QUILLBOX_NODE node REQUIRED)
+foreach(library_build IN ITEMS "${QUILLBOX_TAILWIND_CLI}" "${QUILLBOX_LUCIDE_BUILD}")
   if(NOT EXISTS "${library_build}")
     message(FATAL_ERROR "${library_build} is missing: run `npm ci` in ${CMAKE_SOURCE_DIR} first")
   endif()
@@ -25,10 +28,11 @@ add_custom_command(
   OUTPUT "${QUILLBOX_PAGE_STAMP}"
   COMMAND "${CMAKE_COMMAND}"
           "-DSOURCE_DIR=${QUILLBOX_PAGE_SOURCE_DIR}" "-DPAGE_DIR=${QUILLBOX_PAGE_DIR}"
-          "-DTAILWIND=${QUILLBOX_TAILWIND_BUILD}" "-DLUCIDE=${QUILLBOX_LUCIDE_BUILD}"
+          "-DNODE=${QUILLBOX_NODE}" "-DTAILWIND_CLI=${QUILLBOX_TAILWIND_CLI}" "-DLUCIDE=${QUILLBOX_LUCIDE_BUILD}"
           "-DBUILD_SETTINGS=${CMAKE_BINARY_DIR}/build-settings.js" "-DSTAMP=${QUILLBOX_PAGE_STAMP}"
           -P "${CMAKE_SOURCE_DIR}/cmake/StagePage.cmake"
-  DEPENDS ${QUILLBOX_PAGE_SOURCES} "${QUILLBOX_TAILWIND_BUILD}" "${QUILLBOX_LUCIDE_BUILD}"
+  DEPENDS ${QUILLBOX_PAGE_SOURCES} "${QUILLBOX_TAILWIND_CLI}" "${CMAKE_SOURCE_DIR}/package-lock.json"
+          "${QUILLBOX_LUCIDE_BUILD}"
           "${CMAKE_BINARY_DIR}/build-settings.js" "${CMAKE_SOURCE_DIR}/cmake/StagePage.cmake"
   COMMENT "Staging the page files"
   VERBATIM)

@@ -62,7 +62,7 @@ TEST(ServeRequest, AnswersFromTheBuiltInPageFiles) {
       {"quillbox://localhost/index", "index.html", "text/html", true},
       {"quillbox://localhost/styles.css", "styles.css", "text/css", false},
       {"quillbox://localhost/assets/logo.svg", "assets/logo.svg", "image/svg+xml", true},
-      {"quillbox://localhost/tailwind-offline.js", "tailwind-offline.js", "text/javascript", false},
+      {"quillbox://localhost/page.css", "page.css", "text/css", false},
       {"quillbox://localhost/lucide-offline.js", "lucide-offline.js", "text/javascript", false},
   };
   const PageFiles files(generated::page_file_table());

@@ -55,9 +55,11 @@ describe('links that open a new browsing context', () => {
     await runScript(
       app,
       `document.body.insertAdjacentHTML('afterbegin',
-         '<p style="position:fixed;top:200px;left:20px;z-index:9999;background:#fff;font-size:24px">' +
-         '<a id="newContext" target="_blank"><span id="inside">寄付</span></a> ' +
+         '<p id="links"><a id="newContext" target="_blank"><span id="inside">寄付</span></a> ' +
          '<a id="sameContext" href="https://tarnwick.example/same">same</a></p>');
+       // Placed through the style object: the content security policy refuses style attributes.
+       document.getElementById('links').style.cssText =
+         'position:fixed;top:200px;left:20px;z-index:9999;background:#fff;font-size:24px';
        document.getElementById('newContext').href = arguments[0];
        window.__logged = [];
        const log = console.error;

@@ -1,6 +1,6 @@
-// The page runs under its content security policy: script text that reaches the document by any
-// way but the page's own files never runs, while the page, its two libraries and the injected
-// bridge work in full.
+// The page runs under its content security policy: script or style text that reaches the document
+// by any way but the page's own files never applies, while the page, its sheet, its icon library
+// and the injected bridge work in full.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -8,12 +8,15 @@ import { click, runScript } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import { addEntry, appForSuite, openSettings, reloadPage, waitForCards } from './page-helpers.mjs';
 
-// Counts the policy's refusals from now on, in `window.__refused`.
+// Counts the policy's refusals from now on, in `window.__refused`, with one listener per page load.
 const countRefusals = (app) =>
   runScript(
     app,
     `window.__refused = [];
-     document.addEventListener('securitypolicyviolation', (event) => __refused.push(event.violatedDirective));`,
+     if (!window.__countingRefusals) {
+       window.__countingRefusals = true;
+       document.addEventListener('securitypolicyviolation', (event) => __refused.push(event.violatedDirective));
+     }`,
   );
 
 const refusals = (app) => runScript(app, 'return window.__refused');
@@ -53,6 +56,26 @@ describe('the content security policy', () => {
     );
   });
 
+  test('a style element or style attribute that reaches the document does not apply', async () => {
+    await countRefusals(app);
+    const outcome = await runScript(
+      app,
+      `const sheet = document.createElement('style');
+       sheet.textContent = 'header { display: none !important; }';
+       document.head.append(sheet);
+       document.body.insertAdjacentHTML('beforeend', '<p id="styledByAttribute" style="position: absolute; width: 123px">x</p>');
+       const styled = document.getElementById('styledByAttribute');
+       const outcome = { header: getComputedStyle(document.querySelector('header')).display, width: getComputedStyle(styled).width };
+       sheet.remove();
+       styled.remove();
+       return outcome;`,
+    );
+    assert.deepEqual(outcome, { header: 'flex', width: `${await runScript(app, 'return document.body.clientWidth')}px` });
+    const expected = ['style-src-attr', 'style-src-elem'];
+    await waitFor(async () => (await refusals(app)).length >= expected.length, { message: 'two refusals' });
+    assert.deepEqual((await refusals(app)).sort(), expected);
+  });
+
   test('an inline handler attribute does not run when the user clicks it', async () => {
     await countRefusals(app);
     await runScript(
@@ -85,7 +108,7 @@ describe('the content security policy', () => {
        };`,
     );
     assert.ok(started.icons >= 3, `icons drawn: ${started.icons}`);
-    assert.equal(started.styled, 'flex', 'Tailwind styled the header');
+    assert.equal(started.styled, 'flex', 'the compiled sheet styled the header');
     assert.notEqual(started.version, '0.0.0', 'the version came over the bridge');
     assert.equal(started.bridge, 'function');
     assert.equal(started.alertReplaced, true, 'the dialog service replaced alert');

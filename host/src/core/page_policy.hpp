@@ -3,8 +3,9 @@
 // whatever markup or script text reaches the document, only the page's own script files run (no
 // inline script or handler attribute, no eval or Function), nothing is fetched from, sent to or
 // framed from anywhere but the page's own origin, and no form or base address leads elsewhere.
-// Styles may be inline: the markup carries style attributes and a style block, and the in-page
-// styling library writes its rules into a style element it creates.
+// Styles come only from the page's own compiled sheet: no style element or style attribute in
+// markup applies. The page's script still sets single properties through the element's style
+// object, which the policy does not govern.
 // The bridge and the services' page-side scripts are the engine's user scripts, which the policy
 // does not govern.
 
@@ -13,7 +14,7 @@
 namespace quillbox::core {
 
 inline constexpr std::string_view page_content_policy =
-    "default-src 'none'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self'; "
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
     "font-src 'self'; connect-src 'self'; frame-src 'none'; object-src 'none'; base-uri 'none'; "
     "form-action 'none'";
 
