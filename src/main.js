@@ -5,7 +5,7 @@ import { donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay, topOverlay } from './overlay-focus.js';
 import { decodeCsvBytes } from './csv-encoding.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
-import { offerUndo, takeStandingOffer, UNDO_OFFER_MS } from './undo-delete.js';
+import { offerUndo, takeStandingOffer, UNDO_OFFER_MS, withdrawUndo } from './undo-delete.js';
 import { describeForeignImport } from './foreign-csv.js';
 import { attachSearchField, focusSearchField, prepareSearch } from './search.js';
 import { bindShortcuts } from './shortcuts.js';
@@ -355,6 +355,7 @@ function dropListFromPage() {
   window.closeDelete();
   window.closeInfo();
   window.closeSettings();
+  withdrawUndo();
   byId('search').value = '';
   showSearchResults('');
   renderList();
