@@ -17,3 +17,5 @@ echo "== everyday actions, 1,000 records"
 "${on_xvfb[@]}" node bench/interactions.mjs 1000 ${runs:+"$runs"}
 echo "== 10,000-row import and scrolling"
 "${on_xvfb[@]}" node bench/import-10k.mjs 10000
+echo "== unlocking a sealed list"
+bash bench/unlock.sh ${runs:+"$runs"}

@@ -5,7 +5,7 @@ import { donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay, topOverlay } from './overlay-focus.js';
 import { decodeCsvBytes } from './csv-encoding.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
-import { offerUndo, takeStandingOffer, UNDO_OFFER_MS } from './undo-delete.js';
+import { offerUndo, takeStandingOffer, UNDO_OFFER_MS, withdrawUndo } from './undo-delete.js';
 import { describeForeignImport } from './foreign-csv.js';
 import { attachSearchField, focusSearchField, prepareSearch } from './search.js';
 import { bindShortcuts } from './shortcuts.js';
@@ -17,7 +17,9 @@ import { finishPendingWrites } from './pending-writes.js';
 import { host } from './host.js';
 import { LOG, TEXT, errorText } from './texts.js';
 import { fieldText, locateRecord } from './record-fields.js';
-import { readAccounts, storeAccounts } from './storage.js';
+import {
+  mirrorText, readAccounts, storeAccounts, storedAccountsValue, writePlainText, writeSealedText,
+} from './storage.js';
 import { scramblePassword, unscramblePassword } from './stored-password.js';
 import { unscramblableCharacters } from './scrambling.js';
 import { accountsToCsv, parseCsv, planCsvImport } from './csv.js';
@@ -30,7 +32,8 @@ import {
   scheduleCardWindowFit, showSearchResults, shownAccounts, toggleCard,
 } from './list-window.js';
 import { moveFocusedCard, startPhysicalDrag } from './card-drag.js';
-import { initConfig, toggleTheme } from './settings.js';
+import { currentSettings, initConfig, saveSettings, toggleTheme } from './settings.js';
+import { attachVault, confirmUnprotectedExport, lockNow } from './vault.js';
 import { infoPanel } from './info-panels.js';
 
 const CSV_FILTERS = [{ name: 'CSV', extensions: ['csv'] }];
@@ -259,6 +262,7 @@ window.closeSettings = () => hideOverlay(byId('settingsModal'));
 window.exportData = async () => {
   const bridge = host();
   if (!bridge) return;
+  if (!(await confirmUnprotectedExport())) return;
   try {
     const text = accountsToCsv(readAccounts());
     const filePath = await bridge.dialog.save({ filters: CSV_FILTERS, defaultPath: 'accounts.csv' });
@@ -338,6 +342,29 @@ const OVERLAY_CLOSERS = {
   delConfirm: () => window.closeDelete(),
 };
 
+// ---------------------------------------------------------------------------
+// Locking (master password protection, vault.js)
+// ---------------------------------------------------------------------------
+
+// Every dialog closes and the list leaves the page; true when the entry form was open, whose
+// content is thrown away.
+function dropListFromPage() {
+  const formWasOpen = !byId('modal').classList.contains('hidden');
+  window.closeModal();
+  resetEntryForm();
+  window.closeDelete();
+  window.closeInfo();
+  window.closeSettings();
+  withdrawUndo();
+  byId('search').value = '';
+  showSearchResults('');
+  renderList();
+  return formWasOpen;
+}
+
+// File → Lock (Ctrl+L) and the desktop's screen saver ask for this through the host.
+window.lockNow = lockNow;
+
 // The window operations the markup's controls call (see markup-actions.js).
 const MARKUP_OPERATIONS = [
   'openSettings', 'closeSettings', 'toggleTheme', 'startNewEntry', 'closeModal', 'handleSubmit', 'closeDelete',
@@ -378,10 +405,11 @@ window.addEventListener('click', (event) => {
 });
 
 // Escape closes the overlay on top, one per press: the one beneath takes the input again.
+// The master password dialogs close themselves (vault.js); the unlock screen never closes by a key.
 const ESCAPE_CLOSERS = { ...OVERLAY_CLOSERS, infoModal: () => window.closeInfo() };
 window.addEventListener('keydown', (event) => {
   const top = topOverlay();
-  if (event.key === 'Escape' && top) ESCAPE_CLOSERS[top.id]();
+  if (event.key === 'Escape' && top) ESCAPE_CLOSERS[top.id]?.();
 });
 window.addEventListener('keydown', jumpToListEnd);
 bindShortcuts({
@@ -399,6 +427,19 @@ const editsText = (element) => element instanceof HTMLTextAreaElement || element
 // The Edit menu's Undo (Ctrl+Z) asks here first: with no dialog open and no text field focused, it
 // takes a standing offer to undo a deletion. Otherwise (false) the text fields' own undo runs.
 window.takeUndo = () => !overlayIsOpen() && !editsText(document.activeElement) && takeStandingOffer();
+
+// While the stored list is sealed, the page starts on the unlock screen and renders no list.
+attachVault({
+  storedValue: storedAccountsValue,
+  plainText: () => mirrorText(readAccounts()),
+  storeSealed: writeSealedText,
+  storePlain: writePlainText,
+  onUnlocked: renderList,
+  onLocked: dropListFromPage,
+  settings: currentSettings,
+  saveSettings,
+  showToast,
+});
 
 document.addEventListener('DOMContentLoaded', () => {
   drawIcons();

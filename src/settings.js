@@ -57,6 +57,10 @@ export async function initConfig() {
   }
 }
 
+// The settings object as loaded (the inactivity lock reads its choice there), and saving it.
+export const currentSettings = () => settings;
+export const saveSettings = () => saveConfig();
+
 export async function toggleTheme() {
   settings.theme = settings.theme === 'dark' ? 'light' : 'dark';
   applyTheme(settings.theme);

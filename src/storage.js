@@ -14,6 +14,11 @@
 // Every stored text passes through one pair: `encodeAccounts` (list → text) and `decodeAccounts`
 // (text → list, or null when unreadable); the Documents copy's text is made by `mirrorText`.
 //
+// While a master password protects the list (vault.js), both places hold the sealed object
+// instead: the list is read from the opened text while unlocked (none while locked), and every
+// change is sealed by the host first, so local storage is written once the sealed text is back.
+// Nothing is stored while locked; a sealed value that does not open is never replaced.
+//
 // An unreadable stored value is copied aside (a local-storage key, and a file named by its content
 // in the app's data folder) before anything may replace it, and the user is told where.
 import { host } from './host.js';
@@ -23,6 +28,8 @@ import { sameRecord, movedRecord } from './record-fields.js';
 import { showStorageNotice, withdrawStorageNotice } from './storage-notice.js';
 import { LOG, TEXT, errorText } from './texts.js';
 import { showToast } from './toast.js';
+import { openedText, sealText, vaultPhase } from './vault.js';
+import { isSealedText } from './vault-rules.js';
 
 const ACCOUNTS_KEY = 'accounts';
 const ACCOUNTS_BACKUP_KEY = 'accountsBackup';
@@ -45,9 +52,13 @@ function decodeAccounts(raw) {
   }
 }
 
-const mirrorText = async (list) => JSON.stringify(list, null, 2);
+export const mirrorText = (list) => JSON.stringify(list, null, 2);
+
+// The stored `accounts` value as it is, or null.
+export const storedAccountsValue = () => localStorage.getItem(ACCOUNTS_KEY);
 
 export function readAccounts() {
+  if (vaultPhase() !== 'off') return vaultPhase() === 'unlocked' ? decodeAccounts(openedText()) ?? [] : [];
   const raw = localStorage.getItem(ACCOUNTS_KEY);
   if (raw === null) return [];
   const list = decodeAccounts(raw);
@@ -56,19 +67,53 @@ export function readAccounts() {
   return [];
 }
 
-function writeAccounts(list) {
+// Throws, so nothing replaces it, while the stored value is unreadable and no copy of it is kept.
+// A sealed value is no unreadable list: it is replaced only by its own next sealing, or by the
+// list it opened to.
+function guardUnreadable() {
   const raw = localStorage.getItem(ACCOUNTS_KEY);
-  if (raw !== null && decodeAccounts(raw) === null && !preserveUnreadable(raw)) {
+  if (raw !== null && !isSealedText(raw) && decodeAccounts(raw) === null && !preserveUnreadable(raw)) {
     throw new Error(TEXT.corruptCopyMissing);
   }
+}
+
+function writeAccounts(list) {
+  guardUnreadable();
   localStorage.setItem(ACCOUNTS_KEY, encodeAccounts(list));
 }
 
 // Local storage, then the copy in Documents, decided in the same step, so a quit from then on
 // waits for the copy.
 export function storeAccounts(list) {
+  if (vaultPhase() !== 'off') return storeSealed(list);
   writeAccounts(list);
-  return trackWrite(writeMirror(list));
+  return trackWrite(writeMirror(mirrorText(list)));
+}
+
+// The list is readable from the opened text at once; the sealed text reaches both places once the
+// host has sealed it, each seal's answer in the order of the changes.
+function storeSealed(list) {
+  if (vaultPhase() !== 'unlocked') throw new Error(TEXT.lockedNoChange);
+  const sealed = sealText(mirrorText(list));
+  return trackWrite(sealed.then((text) => writeSealedText(text), (error) => {
+    console.error(LOG.sealFailed, error);
+    showStorageNotice('sealing', TEXT.sealFailed(errorText(error)));
+  }));
+}
+
+// A sealed text in both places: made when protection is turned on or the password changes.
+export function writeSealedText(text) {
+  guardUnreadable();
+  localStorage.setItem(ACCOUNTS_KEY, text);
+  return trackWrite(writeMirror(text));
+}
+
+// The list in today's form again, from its mirror text: when protection is turned off.
+export function writePlainText(text) {
+  const list = decodeAccounts(text);
+  if (list === null) throw new Error(TEXT.lockedNoChange);
+  localStorage.setItem(ACCOUNTS_KEY, encodeAccounts(list));
+  return trackWrite(writeMirror(mirrorText(list)));
 }
 
 export function storeMove(shown, from, to) {
@@ -81,13 +126,13 @@ export function storeMove(shown, from, to) {
 
 // Never rejects. A failure is told to the user once per streak of failures, and a written copy
 // withdraws that message.
-async function writeMirror(list) {
+async function writeMirror(text) {
   const bridge = host();
   if (!bridge) return;
   try {
     const folder = await bridge.path.documentDir();
     const filePath = await bridge.path.join(folder, MIRROR_FILE);
-    await bridge.fs.writeTextFile(filePath, await mirrorText(list));
+    await bridge.fs.writeTextFile(filePath, text);
     if (noteMirrorWritten()) withdrawStorageNotice('mirror');
     showToast(TEXT.saved);
     console.log(LOG.documentsSaved, filePath);

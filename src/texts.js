@@ -56,6 +56,8 @@ export const TEXT = {
   mirrorFailed: (reason) =>
     `「ドキュメント」フォルダーにアカウント一覧の控え（passwords.json）を書き込めませんでした（${reason}）。` +
     '変更はアプリ内に保存されています。次に変更したときに、もう一度書き込みます。',
+  lockedNoChange: 'ロックされているため、変更は保存されません',
+  sealFailed: (reason) => `変更を暗号化して保存できませんでした（${reason}）。ロックを解除してからもう一度変更してください。`,
 };
 
 export const LOG = {
@@ -67,6 +69,7 @@ export const LOG = {
   browserError: 'ブラウザ起動エラー:',
   noHost: 'Host environment not detected: host features are unavailable in this session.',
   corruptCopyFailed: 'Copy of the unreadable account list failed:',
+  sealFailed: 'Sealing the account list failed:',
 };
 
 // The message of an error from the page or the host (which rejects with plain strings), for the user.

@@ -14,7 +14,8 @@ export const UNDO_OFFER_MS = globalThis.quillboxTestTimings?.undoOfferMs ?? 8000
 
 let offer = null; // { button, timer, undo, focusBefore }
 
-function withdrawUndo() {
+// Takes the standing offer back, and the deleted record with it (locking the list drops it).
+export function withdrawUndo() {
   if (!offer) return;
   clearTimeout(offer.timer);
   offer.button.remove();

@@ -77,6 +77,7 @@ struct HostState {
   shell::SecretClipboard secret_clipboard;
   shell::NativeDialogs native_dialogs;
   std::unique_ptr<services::DialogPort> test_dialogs;
+  services::MasterKeyHolder master_key;
 };
 
 services::DialogPort& dialogs_of(HostState& state) {
@@ -105,6 +106,8 @@ core::AppBuilder build_application_builder(HostState& state) {
           .granted_paths = state.granted_paths,
           .directories = services::directory_variables(),
           .write_secret_text = [&clipboard = state.secret_clipboard](const std::string& text) { clipboard.write(text); },
+          .master_key = state.master_key,
+          .clear_secret_text = [&clipboard = state.secret_clipboard] { clipboard.clear(); },
       },
       page_scripts());
   auto version = core::parse_semver(identity::version_text);
@@ -173,9 +176,11 @@ void run(int argc, char** argv) {
   options.automation = shell::automation_requested(argc, argv);
   options.probe_script = shell::probe_script_requested(argc, argv);
   with_bridge = !shell::bridge_left_out(argc, argv);
-  if (const auto undo_offer = shell::undo_offer_length_requested(argc, argv)) {
-    options.web_view_setups.push_back([length = *undo_offer](WebKitWebView*, WebKitUserContentManager* content_manager) {
-      shell::tell_page_undo_offer_length(content_manager, length);
+  const shell::PageTestTimings timings{.undo_offer = shell::undo_offer_length_requested(argc, argv),
+                                        .lock_minute = shell::lock_minute_requested(argc, argv)};
+  if (timings.undo_offer || timings.lock_minute) {
+    options.web_view_setups.push_back([timings](WebKitWebView*, WebKitUserContentManager* content_manager) {
+      shell::tell_page_test_timings(content_manager, timings);
     });
   }
 #else
@@ -191,6 +196,8 @@ void run(int argc, char** argv) {
     const bool window = status.error().stage == shell::FailureStage::opening_window;
     fail_startup(window ? window_failure_text : build_failure_text, status.error().reason);
   }
+  // std::exit destroys nothing on this stack: the key of an unlocked list is wiped here.
+  state.master_key.forget();
   std::exit(*status);
 }
 

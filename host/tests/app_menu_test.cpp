@@ -40,7 +40,7 @@ TEST(DefaultMenu, SixMenusInOrderWithTheirItems) {
   };
   const std::vector<Menu> expected{
       {"Quillbox", {"About Quillbox -> app.about", "--", "Quit Quillbox -> app.quit"}},
-      {"File", {"_Close Window -> win.close"}},
+      {"File", {"_Lock -> win.lock", "--", "_Close Window -> win.close"}},
       {"Edit",
        {"Undo -> win.undo", "Redo -> win.redo", "--", "Cu_t -> win.cut", "_Copy -> win.copy", "_Paste -> win.paste",
         "Select _All -> win.select-all"}},

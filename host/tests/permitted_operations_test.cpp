@@ -21,13 +21,16 @@ TEST(PermittedOperationsTest, EveryPermittedOperationIsImplemented) {
   ASSERT_TRUE(set.has_value()) << set.error();
   UnusedDialogs dialogs;
   core::GrantedPaths granted;
+  MasterKeyHolder master_key;
   core::ServiceRegistry registry;
   add_host_services(registry, HostServicePorts{.launch_uri = [](const std::string&) {},
                                                .offered_addresses = {},
                                                .dialogs = dialogs,
                                                .granted_paths = granted,
                                                .directories = {},
-                                               .write_secret_text = [](const std::string&) {}},
+                                               .write_secret_text = [](const std::string&) {},
+                                               .master_key = master_key,
+                                               .clear_secret_text = [] {}},
                     ServicePageScripts{});
   add_built_in_services(registry, core::PackageInfo{}, ServicePageScripts{});
 

@@ -1,6 +1,6 @@
 #pragma once
 // Every service the page can reach, in registration order: the host's own (opener, shell, dialog,
-// file, clipboard), then the window shell's built-in ones (path, web view, application). Built in
+// file, clipboard, sealed store), then the window shell's built-in ones (path, web view, application). Built in
 // one place so the running application and the test that ties the permission set to what is
 // implemented see the same services.
 
@@ -13,6 +13,7 @@
 #include "core/path_scope.hpp"
 #include "core/service_registry.hpp"
 #include "services/dialog_port.hpp"
+#include "services/vault_service.hpp"
 
 namespace quillbox::services {
 
@@ -25,6 +26,9 @@ struct HostServicePorts {
   core::GrantedPaths& granted_paths;
   core::DirectoryVariables directories;
   std::function<void(const std::string& text)> write_secret_text;
+  MasterKeyHolder& master_key;
+  // Takes a password the page copied off the clipboard, if it is still there.
+  std::function<void()> clear_secret_text;
 };
 
 // The services' page-side scripts, injected after the bridge in registration order.

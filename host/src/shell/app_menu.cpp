@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/gobject_ptr.hpp"
+#include "shell/page_lock.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -15,8 +16,9 @@ struct Shortcut {
 
 // Ctrl stands in for the Command key. Full screen takes F11, the GNOME convention, instead of
 // Ctrl+Super+F: Super combinations belong to the desktop on most Linux sessions.
-constexpr std::array<Shortcut, 11> shortcuts{{
+constexpr std::array<Shortcut, 12> shortcuts{{
     {"app.quit", {"<Control>q", nullptr}},
+    {"win.lock", {"<Control>l", nullptr}},
     {"win.close", {"<Control>w", nullptr}},
     {"win.undo", {"<Control>z", nullptr}},
     {"win.redo", {"<Shift><Control>z", nullptr}},
@@ -50,7 +52,8 @@ GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package) {
   // "Services", "Hide" and "Hide Others" have no counterpart on this desktop.
   append_submenu(bar.get(), package.name.c_str(),
                  {section({{about.c_str(), "app.about"}}).get(), section({{quit.c_str(), "app.quit"}}).get()});
-  append_submenu(bar.get(), "File", {section({{"_Close Window", "win.close"}}).get()});
+  append_submenu(bar.get(), "File",
+                 {section({{"_Lock", "win.lock"}}).get(), section({{"_Close Window", "win.close"}}).get()});
   append_submenu(bar.get(), "Edit",
                  {section({{"Undo", "win.undo"}, {"Redo", "win.redo"}}).get(),
                   section({{"Cu_t", "win.cut"}, {"_Copy", "win.copy"}, {"_Paste", "win.paste"},
@@ -101,6 +104,8 @@ void undo(GSimpleAction*, GVariant*, gpointer view) {
   webkit_web_view_call_async_javascript_function(view_of(view), page_undo_script, -1, nullptr, nullptr, nullptr, nullptr,
                                                  on_page_undo_answer, nullptr);
 }
+// The page locks its sealed list, if it has one.
+void lock(GSimpleAction*, GVariant*, gpointer view) { ask_page_to_lock(view_of(view)); }
 void redo(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_REDO); }
 void cut(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_CUT); }
 void copy(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_COPY); }
@@ -141,6 +146,7 @@ void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
       {"undo", undo, nullptr, nullptr, nullptr, {}},   {"redo", redo, nullptr, nullptr, nullptr, {}},
       {"cut", cut, nullptr, nullptr, nullptr, {}},     {"copy", copy, nullptr, nullptr, nullptr, {}},
       {"paste", paste, nullptr, nullptr, nullptr, {}}, {"select-all", select_all, nullptr, nullptr, nullptr, {}},
+      {"lock", lock, nullptr, nullptr, nullptr, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(window), editing, G_N_ELEMENTS(editing), view);
   const GActionEntry window_states[] = {

@@ -16,7 +16,7 @@ GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package);
 // Menu bar model, application actions (About, Quit) and every shortcut. `package` must outlive `app`.
 void install_default_menu(GtkApplication* app, const core::PackageInfo& package);
 
-// The window's own actions the menu items name: closing, window states and editing.
+// The window's own actions the menu items name: closing, window states, editing and locking.
 void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view);
 
 }  // namespace quillbox::shell

@@ -16,8 +16,10 @@
 #include "shell/gobject_ptr.hpp"
 #include "shell/instance_handover.hpp"
 #include "shell/main_window.hpp"
+#include "shell/page_lock.hpp"
 #include "shell/process_exit.hpp"
 #include "shell/renderer_choice.hpp"
+#include "shell/screen_saver_watch.hpp"
 #include "shell/web_view.hpp"
 #include "shell/window_icon.hpp"
 
@@ -209,6 +211,9 @@ class Shell {
     follow_page_theme(m_services.content_manager.get());
     for (const WebViewSetup& setup : m_options.web_view_setups) setup(view, m_services.content_manager.get());
     m_view = view;
+    m_screen_saver.emplace(m_bus.get(), [this] {
+      if (m_view != nullptr) ask_page_to_lock(m_view);
+    });
     show_page_in_window(m_window, view);
 #if QUILLBOX_WEBDRIVER
     if (automated) close_window_on_view_close(view, m_window);
@@ -222,6 +227,7 @@ class Shell {
   // are dropped so the network process is told to flush and quit, and only then the process ends.
   void shut_down() {
     m_ending = true;
+    m_screen_saver.reset();
     give_up_application_name(m_bus.get(), g_application_get_application_id(G_APPLICATION(m_app.get())));
     finish_page_writes();
     const auto network_processes = network_process_children();
@@ -287,6 +293,7 @@ class Shell {
   WebKitWebView* m_view = nullptr;  // owned by the window
   gulong m_first_paint_handler = 0;
   GObjectPtr<GDBusConnection> m_bus;  // null without a session bus
+  std::optional<ScreenSaverWatch> m_screen_saver;  // while the page is shown
   InstanceLock m_instance_lock;
   enum class LockWait { not_started, waiting, settled } m_lock_wait = LockWait::not_started;
   bool m_ending = false;      // the main loop has returned: the instance is ending

@@ -125,9 +125,21 @@ std::optional<std::chrono::milliseconds> undo_offer_length_requested(int argc, c
   return milliseconds_requested(argc, argv, "--undo-offer-ms=");
 }
 
-void tell_page_undo_offer_length(WebKitUserContentManager* content_manager, std::chrono::milliseconds length) {
-  const std::string source = "Object.defineProperty(globalThis, 'quillboxTestTimings', { value: Object.freeze({ undoOfferMs: " +
-                             std::to_string(length.count()) + " }) });";
+std::optional<std::chrono::milliseconds> lock_minute_requested(int argc, char** argv) {
+  return milliseconds_requested(argc, argv, "--lock-minute-ms=");
+}
+
+void tell_page_test_timings(WebKitUserContentManager* content_manager, const PageTestTimings& timings) {
+  std::string values;
+  const auto add = [&values](const char* name, const std::optional<std::chrono::milliseconds>& value) {
+    if (!value) return;
+    if (!values.empty()) values += ", ";
+    values += std::string(name) + ": " + std::to_string(value->count());
+  };
+  add("undoOfferMs", timings.undo_offer);
+  add("lockMinuteMs", timings.lock_minute);
+  const std::string source =
+      "Object.defineProperty(globalThis, 'quillboxTestTimings', { value: Object.freeze({ " + values + " }) });";
   const std::string allowed = std::string(identity::page_origin) + "/*";
   const char* const allow_list[] = {allowed.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -35,10 +35,19 @@ void run_probe_after_load(WebKitWebView* view, const ProbeScript& probe);
 std::optional<std::chrono::milliseconds> clipboard_clear_delay_requested(int argc, char** argv);
 
 // "--undo-offer-ms=N": how long the page offers to undo a deletion, so a test of the offer running
-// out need not wait the shipped eight seconds. The page learns it from `quillboxTestTimings`,
-// which the script added here defines before the page's own scripts run.
+// out need not wait the shipped eight seconds.
 std::optional<std::chrono::milliseconds> undo_offer_length_requested(int argc, char** argv);
-void tell_page_undo_offer_length(WebKitUserContentManager* content_manager, std::chrono::milliseconds length);
+// "--lock-minute-ms=N": the length of a minute for the page's inactivity lock, so a test of
+// "lock after 1 minute" waits N milliseconds.
+std::optional<std::chrono::milliseconds> lock_minute_requested(int argc, char** argv);
+
+// The page learns the timings given from `quillboxTestTimings` (`undoOfferMs`, `lockMinuteMs`),
+// which the script added here defines before the page's own scripts run.
+struct PageTestTimings {
+  std::optional<std::chrono::milliseconds> undo_offer;
+  std::optional<std::chrono::milliseconds> lock_minute;
+};
+void tell_page_test_timings(WebKitUserContentManager* content_manager, const PageTestTimings& timings);
 
 // The driver's "close window" command: the view asks to close and its window goes with it.
 void close_window_on_view_close(WebKitWebView* view, GtkWindow* window);

@@ -193,6 +193,25 @@
         text: text('clipboard:write_secret_text', 'text', value),
       })),
     },
+    vault: {
+      // The master password goes to the host, which makes the key and keeps it; the page gets
+      // sealed text and, once unlocked, the list's text.
+      create: operation('vault:create', (password, plaintext) => ({
+        password: text('vault:create', 'password', password),
+        plaintext: text('vault:create', 'plaintext', plaintext),
+      })),
+      unlock: operation('vault:unlock', (password, sealed) => ({
+        password: text('vault:unlock', 'password', password),
+        sealed: text('vault:unlock', 'sealed', sealed),
+      })),
+      seal: operation('vault:seal', (plaintext) => ({ plaintext: text('vault:seal', 'plaintext', plaintext) })),
+      lock: operation('vault:lock', none),
+      changePassword: operation('vault:change_password', (password, newPassword, sealed) => ({
+        password: text('vault:change_password', 'password', password),
+        new_password: text('vault:change_password', 'new_password', newPassword),
+        sealed: text('vault:change_password', 'sealed', sealed),
+      })),
+    },
     app: {
       getName: operation('app:name', none),
       getVersion: operation('app:version', none),

@@ -1,5 +1,7 @@
 #include "shell/bridge_channel.hpp"
 
+#include <string.h>
+
 #include <optional>
 #include <string_view>
 
@@ -41,6 +43,8 @@ std::optional<nlohmann::json> message_json(JSCValue* message) {
   const GCharPtr text(jsc_value_to_json(message, 0));
   if (!text) return std::nullopt;
   auto parsed = nlohmann::json::parse(text.get(), nullptr, false);
+  // The message may carry a secret (a copied password, the master password): this copy goes now.
+  explicit_bzero(text.get(), strlen(text.get()));
   if (parsed.is_discarded()) return std::nullopt;
   return parsed;
 }

@@ -63,6 +63,12 @@ void SecretClipboard::offer_through_gdk(GdkDisplay* display, const std::string& 
   gdk_clipboard_set_content(gdk_display_get_clipboard(display), m_offered.get());
 }
 
+void SecretClipboard::clear() {
+  if (m_clear_source == 0) return;  // nothing written, or already taken off
+  g_source_remove(m_clear_source);
+  clear_if_unchanged(this);
+}
+
 gboolean SecretClipboard::clear_if_unchanged(gpointer self) {
   auto& owner = *static_cast<SecretClipboard*>(self);
   owner.m_clear_source = 0;

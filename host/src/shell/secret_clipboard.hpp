@@ -25,6 +25,8 @@ class SecretClipboard {
 
   // On the main thread, with a display open.
   void write(const std::string& text);
+  // Empties the clipboard now if it still holds the last password written (locking the list).
+  void clear();
 
  private:
   void offer_through_gdk(GdkDisplay* display, const std::string& text);

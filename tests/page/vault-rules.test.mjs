@@ -1,0 +1,67 @@
+// The master password protection's rules, without a window.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import {
+  autoLockMinutes, DEFAULT_AUTO_LOCK_MINUTES, isSealedText, isWrongPassword, newPasswordProblem, unlockDelayMs,
+  VAULT_TEXT, vaultMessage,
+} from '../../src/vault-rules.js';
+
+const sealed = JSON.stringify({
+  format: 'quillbox-sealed', version: 1,
+  kdf: { algorithm: 'argon2id', opslimit: 3, memlimit: 67108864, salt: 'AAAAAAAAAAAAAAAAAAAAAA==' },
+  cipher: 'xchacha20poly1305-ietf', nonce: 'AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA', ciphertext: 'AAAAAAAAAAAAAAAAAAAAAA==',
+});
+
+test('only a stored object of the sealed format counts as protected', () => {
+  const cases = [
+    [sealed, true, 'the sealed form'],
+    [JSON.stringify(JSON.parse(sealed), null, 2), true, 'pretty-printed, as the mirror holds it'],
+    [JSON.stringify({ ...JSON.parse(sealed), version: 2 }), true, 'a later version still counts, and then fails to open'],
+    [`  ${sealed}`, true, 'leading white space'],
+    ['[]', false, 'the plain list'],
+    ['[{"service":"quillbox-sealed","id":"","pass":"","memo":""}]', false, 'a record naming the format'],
+    ['{"format":"quillbox-sealed"', false, 'cut off: unreadable, not protected'],
+    ['{"format":"other"}', false, 'another object'],
+    ['null', false, 'JSON null'],
+    [null, false, 'no stored value'],
+  ];
+  for (const [raw, expected, why] of cases) assert.equal(isSealedText(raw), expected, why);
+});
+
+test('five wrong tries in a row are free, each further one waits longer, up to a limit', () => {
+  const delays = [0, 1, 4, 5, 6, 7, 100].map(unlockDelayMs);
+  assert.deepEqual(delays.slice(0, 3), [0, 0, 0]);
+  assert.ok(delays[3] > 0, 'after the fifth wrong try the next one waits');
+  assert.ok(delays[4] > delays[3] && delays[5] > delays[4], `each further try waits more: ${delays}`);
+  assert.ok(delays[6] <= 60000, 'never more than a minute');
+});
+
+test('the inactivity lock takes the stored choice, else five minutes', () => {
+  assert.equal(DEFAULT_AUTO_LOCK_MINUTES, 5);
+  for (const minutes of [0, 1, 5, 15, 60]) assert.equal(autoLockMinutes({ autoLockMinutes: minutes }), minutes);
+  for (const settings of [{}, { autoLockMinutes: 2 }, { autoLockMinutes: '15' }, { autoLockMinutes: -1 }, null]) {
+    assert.equal(autoLockMinutes(settings), 5, JSON.stringify(settings));
+  }
+});
+
+test('every host answer reads as a message of its own, without repeating secrets', () => {
+  const cases = [
+    ['vault: the master password does not open the sealed list', VAULT_TEXT.wrongPassword],
+    ['vault: the sealed list is damaged: "nonce" is not Base64', VAULT_TEXT.damaged],
+    ['vault: unknown sealed list version 2', VAULT_TEXT.unknownVersion],
+    [new Error('vault: not enough memory to derive the key'), VAULT_TEXT.outOfMemory],
+    ['Command vault:unlock not allowed by ACL', VAULT_TEXT.failed('Command vault:unlock not allowed by ACL')],
+  ];
+  for (const [error, message] of cases) assert.equal(vaultMessage(error), message);
+  assert.ok(isWrongPassword('vault: the master password does not open the sealed list'));
+  assert.ok(!isWrongPassword('vault: the sealed list is damaged: not JSON'));
+});
+
+test('a new master password needs two equal, non-empty entries that differ from the current one', () => {
+  assert.equal(newPasswordProblem('', ''), VAULT_TEXT.emptyPassword);
+  assert.equal(newPasswordProblem('secret', 'secreT'), VAULT_TEXT.mismatch);
+  assert.equal(newPasswordProblem('secret', 'secret', 'secret'), VAULT_TEXT.sameAsCurrent);
+  assert.equal(newPasswordProblem('secret', 'secret'), null);
+  assert.equal(newPasswordProblem('new one', 'new one', 'old one'), null);
+});
