@@ -1,6 +1,6 @@
 # One libFuzzer program per host/fuzz/*_fuzz.cpp, over the core and the services as they are
 # built for the application, and `quillbox_fuzzers` to build them all. Seed corpora are in
-# host/fuzz/corpus/<name>/; scripts/run-fuzzers.sh runs them.
+# host/fuzz/corpus/<name>/; scripts/fuzz.sh runs them.
 
 file(GLOB QUILLBOX_FUZZ_SOURCES CONFIGURE_DEPENDS host/fuzz/*_fuzz.cpp)
 add_custom_target(quillbox_fuzzers)

@@ -5,7 +5,7 @@
 set(QUILLBOX_PAGE_SCRIPTS
   bridge_script=${CMAKE_SOURCE_DIR}/host/src/shell/bridge.js
   opener_page_script=${CMAKE_SOURCE_DIR}/host/src/services/opener_page.js
-  shell_page_script=${CMAKE_SOURCE_DIR}/host/src/services/shell_page.js
+  url_opening_page_script=${CMAKE_SOURCE_DIR}/host/src/services/url_opening_page.js
   dialog_page_script=${CMAKE_SOURCE_DIR}/host/src/services/dialog_page.js
   webview_page_script=${CMAKE_SOURCE_DIR}/host/src/shell/webview_page.js)
 

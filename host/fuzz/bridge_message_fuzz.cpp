@@ -22,11 +22,11 @@
 #include "core/identity.hpp"
 #include "core/permission_set.hpp"
 #include "fuzz_support.hpp"
+#include "platform/background.hpp"
 #include "services/app_service.hpp"
-#include "services/background.hpp"
 #include "services/dialog_service.hpp"
 #include "services/path_service.hpp"
-#include "services/shell_service.hpp"
+#include "services/url_opening_service.hpp"
 
 namespace {
 
@@ -60,8 +60,8 @@ struct Host {
   core::PermissionSet permissions;
 
   Host() {
-    services.add(
-        services::make_shell_service([this](const std::string& address) { launched = address; }, {offered_address}, ""));
+    services.add(services::make_url_opening_service([this](const std::string& address) { launched = address; },
+                                                    {offered_address}, ""));
     services.add(services::make_dialog_service(dialogs, granted, ""));
     services.add(services::make_path_service());
     services.add(services::make_app_service(core::PackageInfo{.name = "Quillbox", .version_text = "1.2.0"}));
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             }
                           });
   // Work that may touch the disk (where a save dialog starts) comes back through the main loop.
-  while (replies == 0 && services::background_work_pending()) g_main_context_iteration(nullptr, TRUE);
+  while (replies == 0 && platform::background_work_pending()) g_main_context_iteration(nullptr, TRUE);
   fuzz::require(replies == 1, "every call is answered exactly once");
   if (host.launched) fuzz::require(*host.launched == offered_address, "only the offered address is opened");
   fuzz::require(host.granted.patterns(core::FileAccess::look).empty(), "a cancelled dialog grants nothing");

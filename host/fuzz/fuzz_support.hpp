@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/permission_set.hpp"
-#include "core/request_text.hpp"
+#include "core/text_decoding.hpp"
 
 namespace quillbox::fuzz {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/request.hpp"
-#include "core/request_text.hpp"
+#include "core/text_decoding.hpp"
 #include "fuzz_support.hpp"
 #include "support/page_table_fixture.hpp"
 

@@ -22,15 +22,15 @@
 #include "build_settings.hpp"
 #include "page_scripts.hpp"
 #include "page_table.hpp"
-#include "services/background.hpp"
-#include "services/path_operations.hpp"
+#include "platform/background.hpp"
+#include "platform/user_folders.hpp"
 #include "services/service_set.hpp"
 #include "shell/application.hpp"
 #include "shell/automation.hpp"
 #include "shell/bridge_channel.hpp"
 #include "shell/bridge_secret.hpp"
-#include "shell/bridge_switch.hpp"
 #include "shell/native_dialogs.hpp"
+#include "shell/no_bridge_switch.hpp"
 #include "shell/png_decoder.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "shell/secret_clipboard.hpp"
@@ -90,7 +90,7 @@ services::DialogPort& dialogs_of(HostState& state) {
 
 services::ServicePageScripts page_scripts() {
   return {.opener = std::string(generated::opener_page_script()),
-          .shell = std::string(generated::shell_page_script()),
+          .url_opening = std::string(generated::url_opening_page_script()),
           .dialog = std::string(generated::dialog_page_script()),
           .webview = std::string(generated::webview_page_script())};
 }
@@ -104,7 +104,7 @@ core::AppBuilder build_application_builder(HostState& state) {
           .offered_addresses = {std::string(build_settings::donation_url)},
           .dialogs = dialogs_of(state),
           .granted_paths = state.granted_paths,
-          .directories = services::directory_variables(),
+          .directories = platform::directory_variables(),
           .write_secret_text = [&clipboard = state.secret_clipboard](const std::string& text) { clipboard.write(text); },
           .master_key = state.master_key,
           .clear_secret_text = [&clipboard = state.secret_clipboard] { clipboard.clear(); },
@@ -171,7 +171,7 @@ void run(int argc, char** argv) {
 
   bool with_bridge = true;
   shell::ShellOptions options;
-  options.host_work_pending = services::background_work_pending;
+  options.host_work_pending = platform::background_work_pending;
 #if QUILLBOX_WEBDRIVER
   options.automation = shell::automation_requested(argc, argv);
   options.probe_script = shell::probe_script_requested(argc, argv);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "services/background.hpp"
+#include "platform/background.hpp"
 
 namespace quillbox::services {
 namespace {
@@ -25,12 +25,12 @@ struct HeldWrites {
 };
 
 TEST(OrderedWritesTest, WritesRunOneAtATimeInTheOrderAskedAndCountAsPendingUntilDone) {
-  ASSERT_FALSE(background_work_pending());
+  ASSERT_FALSE(platform::background_work_pending());
   auto writes = std::make_shared<OrderedWrites>();
   HeldWrites held;
   for (int number = 1; number <= 3; ++number) writes->run(held.write(number));
   EXPECT_EQ(held.started, std::vector<int>{1});
-  EXPECT_TRUE(background_work_pending());
+  EXPECT_TRUE(platform::background_work_pending());
 
   held.finish[0]();
   EXPECT_EQ(held.started, (std::vector<int>{1, 2}));
@@ -41,15 +41,15 @@ TEST(OrderedWritesTest, WritesRunOneAtATimeInTheOrderAskedAndCountAsPendingUntil
   held.finish[1]();
   EXPECT_EQ(held.started, (std::vector<int>{1, 2, 3}));
   // The last write, not yet started while the others ran, kept quitting waiting all along.
-  EXPECT_TRUE(background_work_pending());
+  EXPECT_TRUE(platform::background_work_pending());
   held.finish[2]();
-  EXPECT_FALSE(background_work_pending());
+  EXPECT_FALSE(platform::background_work_pending());
 
   // The queue starts again at once when it is empty.
   writes->run(held.write(4));
   EXPECT_EQ(held.started, (std::vector<int>{1, 2, 3, 4}));
   held.finish[3]();
-  EXPECT_FALSE(background_work_pending());
+  EXPECT_FALSE(platform::background_work_pending());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/page_policy.hpp"
-#include "core/request_text.hpp"
+#include "core/text_decoding.hpp"
 #include "page_table.hpp"
 #include "support/page_table_fixture.hpp"
 #include "support/temp_dir.hpp"

@@ -7,7 +7,7 @@
 #include "core/private_origin.hpp"
 #include "core/media_type.hpp"
 #include "core/page_policy.hpp"
-#include "core/request_text.hpp"
+#include "core/text_decoding.hpp"
 
 namespace quillbox::core {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/identity.hpp"
 #include "core/save_dialog_start.hpp"
-#include "services/background.hpp"
+#include "platform/background.hpp"
 
 namespace quillbox::services {
 namespace {
@@ -61,7 +61,7 @@ bool is_existing_folder(const std::string& path) {
 // pick never lets the page do what the dialog did not ask the user about.
 void grant_then_reply(core::GrantedPaths& granted, core::GrantedUse use, std::vector<std::string> paths,
                       nlohmann::json answer, core::Reply reply) {
-  reply_from_background(
+  platform::reply_from_background(
       [&granted, use, paths = std::move(paths), answer = std::move(answer)]() -> Result {
         for (const std::string& path : paths) granted.grant_file(path, use);
         return answer;
@@ -88,7 +88,7 @@ void open(DialogPort& dialogs, core::GrantedPaths& granted, const nlohmann::json
       .folder = std::nullopt,
   });
   const std::string start = default_path->value_or("");
-  run_in_background(
+  platform::run_in_background(
       [request, start] {
         if (!start.empty()) request->folder = core::save_dialog_start(start, is_existing_folder).folder;
       },
@@ -115,7 +115,7 @@ void save(DialogPort& dialogs, core::GrantedPaths& granted, const nlohmann::json
   auto request = std::make_shared<SaveDialogRequest>(
       SaveDialogRequest{.title = std::move(*title), .filters = std::move(*filters), .folder = {}, .name = {}});
   const std::string start = default_path->value_or("");
-  run_in_background(
+  platform::run_in_background(
       [request, start] {
         auto place = core::save_dialog_start(start, is_existing_folder);
         request->folder = std::move(place.folder);

@@ -4,7 +4,7 @@
 
 #include "core/base64.hpp"
 #include "core/command_args.hpp"
-#include "services/background.hpp"
+#include "platform/background.hpp"
 #include "services/fs_operations.hpp"
 #include "services/ordered_writes.hpp"
 #include "services/private_files.hpp"
@@ -37,7 +37,8 @@ void checked_path_operation(const std::shared_ptr<FileService>& service, std::st
                             core::FileAccess access, const core::OperationCall& call, core::Reply reply, Act act) {
   auto path = core::required_text_arg(call.args, operation, "path");
   if (!path) return reply(std::unexpected(path.error()));
-  reply_from_background(checked_work(service, access, call.scope, std::move(*path), std::move(act)), std::move(reply));
+  platform::reply_from_background(checked_work(service, access, call.scope, std::move(*path), std::move(act)),
+                                  std::move(reply));
 }
 
 Result nothing(std::expected<void, std::string> done) {
@@ -57,7 +58,7 @@ void write_text_file(const std::shared_ptr<FileService>& service, const core::Op
                              return nothing(replace_file_bytes(target, path, *bytes));
                            });
   service->writes->run([work = std::move(work), reply = std::move(reply)](std::function<void()> done) {
-    reply_from_background(work, [reply, done = std::move(done)](Result result) {
+    platform::reply_from_background(work, [reply, done = std::move(done)](Result result) {
       reply(std::move(result));
       done();
     });

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "services/background.hpp"
+#include "platform/background.hpp"
 
 namespace quillbox::services {
 
@@ -25,7 +25,7 @@ class OrderedWrites : public std::enable_shared_from_this<OrderedWrites> {
  private:
   struct Queued {
     Write write;
-    PendingWork pending;
+    platform::PendingWork pending;
   };
 
   void start_next();

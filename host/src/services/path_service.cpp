@@ -3,7 +3,7 @@
 #include "core/command_args.hpp"
 #include "core/path_join.hpp"
 #include "core/path_names.hpp"
-#include "services/path_operations.hpp"
+#include "platform/user_folders.hpp"
 
 namespace quillbox::services {
 namespace {
@@ -17,11 +17,11 @@ Result resolve_directory(const nlohmann::json& args) {
   }
   const auto& name = directory->get_ref<const std::string&>();
   if (name == "appData") {
-    auto folder = app_data_dir();
+    auto folder = platform::app_data_dir();
     if (!folder) return std::unexpected(folder.error());
     return nlohmann::json(*folder);
   }
-  if (name == "document") return nlohmann::json(document_dir());
+  if (name == "document") return nlohmann::json(platform::document_dir());
   return std::unexpected("unknown directory `" + name + "`");
 }
 

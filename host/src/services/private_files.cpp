@@ -12,8 +12,8 @@
 
 #include "core/path_components.hpp"
 #include "core/unique_fd.hpp"
-#include "services/background.hpp"
-#include "services/path_operations.hpp"
+#include "platform/background.hpp"
+#include "platform/user_folders.hpp"
 
 namespace quillbox::services {
 namespace {
@@ -126,11 +126,11 @@ void make_file_private(const std::string& file) {
 
 void make_own_files_private_in_background() {
   // Named here, on the calling thread, by the same rules the web view and the page use.
-  const auto data = app_data_dir();
-  std::vector<std::string> trees{engine_cache_dir()};
+  const auto data = platform::app_data_dir();
+  std::vector<std::string> trees{platform::engine_cache_dir()};
   if (data) trees.push_back(*data);
-  std::string mirror = document_dir() + "/" + std::string(mirror_file_name);
-  run_in_background(
+  std::string mirror = platform::document_dir() + "/" + std::string(mirror_file_name);
+  platform::run_in_background(
       [trees = std::move(trees), mirror = std::move(mirror)] {
         for (const std::string& tree : trees) make_tree_private(tree);
         make_file_private(mirror);

@@ -6,13 +6,13 @@
 #include "services/fs_service.hpp"
 #include "services/opener_service.hpp"
 #include "services/path_service.hpp"
-#include "services/shell_service.hpp"
+#include "services/url_opening_service.hpp"
 
 namespace quillbox::services {
 
 void add_host_services(core::ServiceRegistry& registry, const HostServicePorts& ports, const ServicePageScripts& scripts) {
   registry.add(make_opener_service(scripts.opener));
-  registry.add(make_shell_service(ports.launch_uri, ports.offered_addresses, scripts.shell));
+  registry.add(make_url_opening_service(ports.launch_uri, ports.offered_addresses, scripts.url_opening));
   registry.add(make_dialog_service(ports.dialogs, ports.granted_paths, scripts.dialog));
   registry.add(make_fs_service(ports.granted_paths, ports.directories));
   registry.add(make_clipboard_service(ports.write_secret_text));

@@ -1,8 +1,8 @@
 #pragma once
-// Every service the page can reach, in registration order: the host's own (opener, shell, dialog,
-// file, clipboard, sealed store), then the window shell's built-in ones (path, web view, application). Built in
-// one place so the running application and the test that ties the permission set to what is
-// implemented see the same services.
+// Every service the page can reach, in registration order: the host's own (opener, URL opening,
+// dialog, file, clipboard, sealed store), then the window shell's built-in ones (path, web view,
+// application). Built in one place so the running application and the test that ties the permission
+// set to what is implemented see the same services.
 
 #include <functional>
 #include <string>
@@ -34,7 +34,7 @@ struct HostServicePorts {
 // The services' page-side scripts, injected after the bridge in registration order.
 struct ServicePageScripts {
   std::string opener;
-  std::string shell;
+  std::string url_opening;
   std::string dialog;
   std::string webview;
 };

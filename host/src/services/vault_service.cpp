@@ -6,7 +6,7 @@
 
 #include "core/command_args.hpp"
 #include "core/wipe.hpp"
-#include "services/background.hpp"
+#include "platform/background.hpp"
 #include "services/vault_texts.hpp"
 
 namespace quillbox::services {
@@ -49,7 +49,7 @@ struct Made {
 // meantime, in which case the key goes (and is wiped) and the call rejects as locked.
 void make_key_in_background(MasterKeyHolder& holder, std::function<Made()> work, core::Reply reply) {
   auto made = std::make_shared<std::optional<Made>>();
-  run_in_background([work = std::move(work), made] { *made = work(); },
+  platform::run_in_background([work = std::move(work), made] { *made = work(); },
                     [&holder, generation = holder.generation(), made, reply = std::move(reply)] {
                       Made result = std::move(**made);
                       if (!result.outcome) return reply(std::move(result.outcome));
@@ -120,7 +120,7 @@ void seal(const MasterKeyHolder& holder, const core::OperationCall& call, core::
   auto plaintext = core::required_text_arg(call.args, "vault:seal", "plaintext");
   if (!plaintext) return reply(std::unexpected(plaintext.error()));
   if (!holder.key()) return reply(rejection(vault_texts::locked));
-  reply_from_background(
+  platform::reply_from_background(
       [key = holder.key(), plaintext = std::move(*plaintext)]() -> Outcome {
         return nlohmann::json(core::print_sealed_list(key->seal(plaintext)));
       },

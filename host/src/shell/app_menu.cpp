@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 #include "shell/page_lock.hpp"
 
 namespace quillbox::shell {
@@ -31,24 +31,24 @@ constexpr std::array<Shortcut, 12> shortcuts{{
     {"win.zoom", {nullptr, nullptr}},
 }};
 
-GObjectPtr<GMenu> section(std::initializer_list<std::pair<const char*, const char*>> items) {
-  auto menu = GObjectPtr<GMenu>::adopt(g_menu_new());
+platform::GObjectPtr<GMenu> section(std::initializer_list<std::pair<const char*, const char*>> items) {
+  auto menu = platform::GObjectPtr<GMenu>::adopt(g_menu_new());
   for (const auto& [label, action] : items) g_menu_append(menu.get(), label, action);
   return menu;
 }
 
 void append_submenu(GMenu* bar, const char* label, std::initializer_list<GMenu*> sections) {
-  auto menu = GObjectPtr<GMenu>::adopt(g_menu_new());
+  auto menu = platform::GObjectPtr<GMenu>::adopt(g_menu_new());
   for (GMenu* part : sections) g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(part));
   g_menu_append_submenu(bar, label, G_MENU_MODEL(menu.get()));
 }
 
 }  // namespace
 
-GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package) {
+platform::GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package) {
   const std::string about = "About " + package.name;
   const std::string quit = "Quit " + package.name;
-  auto bar = GObjectPtr<GMenu>::adopt(g_menu_new());
+  auto bar = platform::GObjectPtr<GMenu>::adopt(g_menu_new());
   // "Services", "Hide" and "Hide Others" have no counterpart on this desktop.
   append_submenu(bar.get(), package.name.c_str(),
                  {section({{about.c_str(), "app.about"}}).get(), section({{quit.c_str(), "app.quit"}}).get()});
@@ -92,9 +92,9 @@ constexpr const char* page_undo_script = "return typeof window.takeUndo === 'fun
 
 void on_page_undo_answer(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
-  const auto answer = GObjectPtr<JSCValue>::adopt(
+  const auto answer = platform::GObjectPtr<JSCValue>::adopt(
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
-  const GErrorPtr failure(error);
+  const platform::GErrorPtr failure(error);
   const bool taken = answer && jsc_value_is_boolean(answer.get()) && jsc_value_to_boolean(answer.get());
   if (!taken) run_editing_command(WEBKIT_WEB_VIEW(view), WEBKIT_EDITING_COMMAND_UNDO);
 }

@@ -6,12 +6,12 @@
 #include <webkit/webkit.h>
 
 #include "core/app_context.hpp"
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 
 // The menu bar's model: six menus with their items' labels and actions.
-GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package);
+platform::GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package);
 
 // Menu bar model, application actions (About, Quit) and every shortcut. `package` must outlive `app`.
 void install_default_menu(GtkApplication* app, const core::PackageInfo& package);

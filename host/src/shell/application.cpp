@@ -10,14 +10,14 @@
 #include <string>
 
 #include "core/identity.hpp"
+#include "platform/gobject_ptr.hpp"
 #include "shell/app_menu.hpp"
 #include "shell/automation.hpp"
 #include "shell/dialog_theme.hpp"
-#include "shell/gobject_ptr.hpp"
+#include "shell/engine_process_wait.hpp"
 #include "shell/instance_handover.hpp"
 #include "shell/main_window.hpp"
 #include "shell/page_lock.hpp"
-#include "shell/process_exit.hpp"
 #include "shell/renderer_choice.hpp"
 #include "shell/screen_saver_watch.hpp"
 #include "shell/web_view.hpp"
@@ -69,7 +69,8 @@ class Shell {
     g_set_application_name(std::string(identity::product_name).c_str());
     // Unique: a second start activates the running instance, whose window comes to the front, and
     // ends with status 0. Without a session bus GLib runs every start on its own.
-    m_app = GObjectPtr<GtkApplication>::adopt(gtk_application_new(application_id().c_str(), G_APPLICATION_DEFAULT_FLAGS));
+    m_app = platform::GObjectPtr<GtkApplication>::adopt(
+        gtk_application_new(application_id().c_str(), G_APPLICATION_DEFAULT_FLAGS));
     g_signal_connect(m_app.get(), "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(m_app.get(), "activate", G_CALLBACK(on_activate), this);
     const guint signal_sources[] = {
@@ -99,7 +100,7 @@ class Shell {
     auto* app = G_APPLICATION(m_app.get());
     GError* error = nullptr;
     const bool registered = g_application_register(app, nullptr, &error);
-    const GErrorPtr failure(error);  // g_application_run reports it
+    const platform::GErrorPtr failure(error);  // g_application_run reports it
     if (!registered || !g_application_get_is_remote(app)) return false;
     if (!activate_running_instance(app)) start_again();
     return true;
@@ -107,7 +108,7 @@ class Shell {
 
   static void on_startup(GtkApplication* app, gpointer self) {
     auto& shell = *static_cast<Shell*>(self);
-    shell.m_bus = GObjectPtr<GDBusConnection>::share(g_application_get_dbus_connection(G_APPLICATION(app)));
+    shell.m_bus = platform::GObjectPtr<GDBusConnection>::share(g_application_get_dbus_connection(G_APPLICATION(app)));
     if (shell.m_builder.install_default_menu) install_default_menu(app, shell.m_context.package);
   }
 
@@ -233,7 +234,7 @@ class Shell {
     const auto network_processes = network_process_children();
     GListModel* toplevels = gtk_window_get_toplevels();
     while (g_list_model_get_n_items(toplevels) > 0) {
-      auto window = GObjectPtr<GtkWindow>::adopt(GTK_WINDOW(g_list_model_get_item(toplevels, 0)));
+      auto window = platform::GObjectPtr<GtkWindow>::adopt(GTK_WINDOW(g_list_model_get_item(toplevels, 0)));
       gtk_window_destroy(window.get());
     }
     while (g_main_context_iteration(nullptr, FALSE)) {
@@ -259,9 +260,10 @@ class Shell {
   static void on_page_answer(GObject* view, GAsyncResult* result, gpointer data) {
     const std::unique_ptr<std::shared_ptr<PageAnswer>> answer(static_cast<std::shared_ptr<PageAnswer>*>(data));
     GError* error = nullptr;
-    const GObjectPtr<JSCValue> value =
-        GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
-    const GErrorPtr failure(error);  // a page that fails to answer has nothing more to hand over
+    const platform::GObjectPtr<JSCValue> value =
+        platform::GObjectPtr<JSCValue>::adopt(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+    const platform::GErrorPtr failure(error);  // a page that fails to answer has nothing more to hand over
     (*answer)->arrived = true;
   }
 
@@ -287,12 +289,12 @@ class Shell {
   const core::AppBuilder& m_builder;
   const core::AppContext& m_context;
   ShellOptions m_options;
-  GObjectPtr<GtkApplication> m_app;
+  platform::GObjectPtr<GtkApplication> m_app;
   WebViewServices m_services;
   GtkWindow* m_window = nullptr;  // owned by GTK
   WebKitWebView* m_view = nullptr;  // owned by the window
   gulong m_first_paint_handler = 0;
-  GObjectPtr<GDBusConnection> m_bus;  // null without a session bus
+  platform::GObjectPtr<GDBusConnection> m_bus;  // null without a session bus
   std::optional<ScreenSaverWatch> m_screen_saver;  // while the page is shown
   InstanceLock m_instance_lock;
   enum class LockWait { not_started, waiting, settled } m_lock_wait = LockWait::not_started;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/identity.hpp"
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -44,9 +44,9 @@ constexpr std::string_view awaited_probe_prefix = "--probe-await-script=";
 
 void print_probe_value(JSCValue* value, GError* raw_error) {
   if (!value) {
-    std::printf("probe-error: %s\n", GErrorPtr(raw_error)->message);
+    std::printf("probe-error: %s\n", platform::GErrorPtr(raw_error)->message);
   } else {
-    GCharPtr json(jsc_value_to_json(value, 0));
+    platform::GCharPtr json(jsc_value_to_json(value, 0));
     std::printf("probe-result: %s\n", json ? json.get() : "undefined");
   }
   std::fflush(stdout);
@@ -54,14 +54,14 @@ void print_probe_value(JSCValue* value, GError* raw_error) {
 
 void print_probe_result(GObject* view, GAsyncResult* result, gpointer) {
   GError* raw_error = nullptr;
-  auto value = GObjectPtr<JSCValue>::adopt(
+  auto value = platform::GObjectPtr<JSCValue>::adopt(
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
   print_probe_value(value.get(), raw_error);
 }
 
 void print_awaited_probe_result(GObject* view, GAsyncResult* result, gpointer) {
   GError* raw_error = nullptr;
-  auto value = GObjectPtr<JSCValue>::adopt(
+  auto value = platform::GObjectPtr<JSCValue>::adopt(
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw_error));
   print_probe_value(value.get(), raw_error);
 }

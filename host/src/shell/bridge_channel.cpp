@@ -8,8 +8,8 @@
 #include "core/bridge_envelope.hpp"
 #include "core/bridge_routing.hpp"
 #include "core/identity.hpp"
+#include "platform/gobject_ptr.hpp"
 #include "shell/bridge_reply.hpp"
-#include "shell/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -40,7 +40,7 @@ std::string with_secret(std::string script, std::string_view secret) {
 }
 
 std::optional<nlohmann::json> message_json(JSCValue* message) {
-  const GCharPtr text(jsc_value_to_json(message, 0));
+  const platform::GCharPtr text(jsc_value_to_json(message, 0));
   if (!text) return std::nullopt;
   auto parsed = nlohmann::json::parse(text.get(), nullptr, false);
   // The message may carry a secret (a copied password, the master password): this copy goes now.
@@ -79,7 +79,8 @@ void BridgeChannel::attach(WebKitWebView* view, WebKitUserContentManager* conten
 gboolean BridgeChannel::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                    gpointer self) {
   auto& channel = *static_cast<BridgeChannel*>(self);
-  const auto view = GObjectPtr<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&channel.m_view)));
+  const auto view =
+      platform::GObjectPtr<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&channel.m_view)));
   channel.handle(view.get(), message, reply);
   return TRUE;
 }

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/bridge_envelope.hpp"
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 class PendingReply {
  public:
   PendingReply(JSCValue* message, WebKitScriptMessageReply* reply)
-      : m_context(GObjectPtr<JSCContext>::share(jsc_value_get_context(message))),
+      : m_context(platform::GObjectPtr<JSCContext>::share(jsc_value_get_context(message))),
         m_reply(webkit_script_message_reply_ref(reply)) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
@@ -25,12 +25,12 @@ class PendingReply {
       return;
     }
     const std::string text = core::reply_text(*result);
-    auto value = GObjectPtr<JSCValue>::adopt(jsc_value_new_string(m_context.get(), text.c_str()));
+    auto value = platform::GObjectPtr<JSCValue>::adopt(jsc_value_new_string(m_context.get(), text.c_str()));
     webkit_script_message_reply_return_value(m_reply, value.get());
   }
 
  private:
-  GObjectPtr<JSCContext> m_context;
+  platform::GObjectPtr<JSCContext> m_context;
   WebKitScriptMessageReply* m_reply;  // one reference, released with this object
   bool m_settled = false;
 };

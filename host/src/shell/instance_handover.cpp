@@ -10,9 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "services/background.hpp"
-#include "services/path_operations.hpp"
-#include "shell/gobject_ptr.hpp"
+#include "platform/background.hpp"
+#include "platform/gobject_ptr.hpp"
+#include "platform/user_folders.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -30,7 +30,7 @@ constexpr int start_again_limit = 3;
 constexpr const char* lock_file_name = ".instance-lock";
 
 core::UniqueFd open_lock_file() {
-  const auto data_dir = services::app_data_dir();
+  const auto data_dir = platform::app_data_dir();
   if (!data_dir || g_mkdir_with_parents(data_dir->c_str(), 0700) != 0) return {};
   const std::string path = *data_dir + "/" + lock_file_name;
   return core::UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
@@ -53,7 +53,7 @@ core::UniqueFd wait_for_lock() {
 
 void InstanceLock::acquire(std::function<void()> ready) {
   auto taken = std::make_shared<core::UniqueFd>();
-  services::run_in_background([taken] { *taken = wait_for_lock(); },
+  platform::run_in_background([taken] { *taken = wait_for_lock(); },
                               [this, taken, ready = std::move(ready)] {
                                 m_file = std::move(*taken);
                                 ready();
@@ -69,7 +69,7 @@ void give_up_application_name(GDBusConnection* bus, const char* name) {
                                                 "org.freedesktop.DBus", "ReleaseName", g_variant_new("(s)", name),
                                                 G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, bus_call_timeout_ms,
                                                 nullptr, &error);
-  const GErrorPtr failure(error);
+  const platform::GErrorPtr failure(error);
   if (reply != nullptr) g_variant_unref(reply);
 }
 
@@ -89,7 +89,7 @@ bool activate_running_instance(GApplication* app) {
       bus, name, path.c_str(), "org.gtk.Application", "Activate",
       g_variant_new("(@a{sv})", g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)), nullptr,
       G_DBUS_CALL_FLAGS_NO_AUTO_START, activation_timeout_ms, nullptr, &error);
-  const GErrorPtr failure(error);
+  const platform::GErrorPtr failure(error);
   if (reply == nullptr) return false;
   g_variant_unref(reply);
   return true;
@@ -99,14 +99,14 @@ void start_again() {
   const char* previous = g_getenv(start_again_variable);
   const int attempt = (previous != nullptr ? std::atoi(previous) : 0) + 1;
   if (attempt > start_again_limit) return;
-  const GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
+  const platform::GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
   if (!program) return;
   char* argv[] = {program.get(), nullptr};
-  const GStrvPtr environment(
+  const platform::GStrvPtr environment(
       g_environ_setenv(g_get_environ(), start_again_variable, std::to_string(attempt).c_str(), TRUE));
   GError* error = nullptr;
   if (!g_spawn_async(nullptr, argv, environment.get(), G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-    const GErrorPtr failure(error);
+    const platform::GErrorPtr failure(error);
     g_message("the application could not be started again: %s", failure->message);
   }
 }

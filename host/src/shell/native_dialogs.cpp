@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 #include "shell/message_box.hpp"
 
 namespace quillbox::shell {
@@ -18,17 +18,17 @@ GtkWindow* main_window() {
 
 // Keeps the chooser alive until it answers; freed by the response handler.
 struct PendingChooser {
-  GObjectPtr<GtkFileChooserNative> chooser;
+  platform::GObjectPtr<GtkFileChooserNative> chooser;
   std::function<void(std::vector<std::string>)> chosen;
 };
 
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::string> paths;
-  auto files = GObjectPtr<GListModel>::adopt(gtk_file_chooser_get_files(chooser));
+  auto files = platform::GObjectPtr<GListModel>::adopt(gtk_file_chooser_get_files(chooser));
   for (guint i = 0; i < g_list_model_get_n_items(files.get()); ++i) {
-    auto file = GObjectPtr<GFile>::adopt(G_FILE(g_list_model_get_item(files.get(), i)));
+    auto file = platform::GObjectPtr<GFile>::adopt(G_FILE(g_list_model_get_item(files.get(), i)));
     // Only local files can be read later; a chooser answer without a path is treated as none.
-    if (GCharPtr path{g_file_get_path(file.get())}) paths.emplace_back(path.get());
+    if (platform::GCharPtr path{g_file_get_path(file.get())}) paths.emplace_back(path.get());
   }
   return paths;
 }
@@ -43,7 +43,7 @@ void on_chooser_response(GtkNativeDialog* dialog, int response, gpointer pending
 
 void add_filters(GtkFileChooser* chooser, const std::vector<services::FileFilter>& filters) {
   for (const services::FileFilter& filter : filters) {
-    auto gtk_filter = GObjectPtr<GtkFileFilter>::adopt(gtk_file_filter_new());
+    auto gtk_filter = platform::GObjectPtr<GtkFileFilter>::adopt(gtk_file_filter_new());
     gtk_file_filter_set_name(gtk_filter.get(), filter.name.c_str());
     // Suffixes match regardless of case, so "CSV" files are offered as well as "csv" ones.
     for (const std::string& extension : filter.extensions) gtk_file_filter_add_suffix(gtk_filter.get(), extension.c_str());
@@ -53,19 +53,20 @@ void add_filters(GtkFileChooser* chooser, const std::vector<services::FileFilter
 
 void start_in(GtkFileChooser* chooser, const std::optional<std::string>& folder) {
   if (!folder) return;
-  auto file = GObjectPtr<GFile>::adopt(g_file_new_for_path(folder->c_str()));
+  auto file = platform::GObjectPtr<GFile>::adopt(g_file_new_for_path(folder->c_str()));
   gtk_file_chooser_set_current_folder(chooser, file.get(), nullptr);
 }
 
-void show(GObjectPtr<GtkFileChooserNative> chooser, std::function<void(std::vector<std::string>)> chosen) {
+void show(platform::GObjectPtr<GtkFileChooserNative> chooser, std::function<void(std::vector<std::string>)> chosen) {
   auto* native = GTK_NATIVE_DIALOG(chooser.get());
   auto* pending = new PendingChooser{std::move(chooser), std::move(chosen)};
   g_signal_connect(native, "response", G_CALLBACK(on_chooser_response), pending);
   gtk_native_dialog_show(native);
 }
 
-GObjectPtr<GtkFileChooserNative> new_chooser(const std::optional<std::string>& title, GtkFileChooserAction action) {
-  return GObjectPtr<GtkFileChooserNative>::adopt(
+platform::GObjectPtr<GtkFileChooserNative> new_chooser(const std::optional<std::string>& title,
+                                                       GtkFileChooserAction action) {
+  return platform::GObjectPtr<GtkFileChooserNative>::adopt(
       gtk_file_chooser_native_new(title ? title->c_str() : nullptr, main_window(), action, nullptr, nullptr));
 }
 

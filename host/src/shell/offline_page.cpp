@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "core/identity.hpp"
-#include "services/background.hpp"
-#include "shell/gobject_ptr.hpp"
+#include "platform/background.hpp"
+#include "platform/gobject_ptr.hpp"
 #include "shell/private_folder.hpp"
 
 namespace quillbox::shell {
@@ -42,11 +42,12 @@ struct PendingLoad {
   GWeakRef view_ref;
   std::string address;
   std::string store_dir;
-  GObjectPtr<WebKitUserContentFilterStore> store;
+  platform::GObjectPtr<WebKitUserContentFilterStore> store;
 };
 
 void load(PendingLoad& pending, WebKitUserContentFilter* filter) {
-  auto view = GObjectPtr<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&pending.view_ref)));
+  auto view =
+      platform::GObjectPtr<WebKitWebView>::adopt(static_cast<WebKitWebView*>(g_weak_ref_get(&pending.view_ref)));
   if (!view) return;
   if (filter != nullptr) webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view.get()), filter);
   webkit_web_view_load_uri(view.get(), pending.address.c_str());
@@ -62,7 +63,7 @@ void on_saved(GObject* store, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   WebKitUserContentFilter* filter =
       webkit_user_content_filter_store_save_finish(WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-  const GErrorPtr failure(error);
+  const platform::GErrorPtr failure(error);
   if (filter == nullptr) return load_without_filter(*pending, failure ? failure->message : "no filter came back");
   load(*pending, filter);
   webkit_user_content_filter_unref(filter);
@@ -71,10 +72,10 @@ void on_saved(GObject* store, GAsyncResult* result, gpointer data) {
 // Saving compiles the rules and hands back the filter just compiled; a filter already stored under
 // the same name is replaced, never read.
 void compile_and_load(std::unique_ptr<PendingLoad> pending) {
-  pending->store = GObjectPtr<WebKitUserContentFilterStore>::adopt(
+  pending->store = platform::GObjectPtr<WebKitUserContentFilterStore>::adopt(
       webkit_user_content_filter_store_new(pending->store_dir.c_str()));
   const std::string rules = blocking_rules();
-  const GBytesPtr source(g_bytes_new(rules.data(), rules.size()));
+  const platform::GBytesPtr source(g_bytes_new(rules.data(), rules.size()));
   PendingLoad* raw = pending.release();
   webkit_user_content_filter_store_save(raw->store.get(), filter_identifier, source.get(), nullptr, on_saved, raw);
 }
@@ -84,7 +85,7 @@ void compile_and_load(std::unique_ptr<PendingLoad> pending) {
 void load_with_network_blocked(WebKitWebView* view, const std::string& address, const std::string& store_dir) {
   auto pending = std::make_shared<std::unique_ptr<PendingLoad>>(std::make_unique<PendingLoad>(view, address, store_dir));
   auto folder = std::make_shared<std::optional<std::expected<void, std::string>>>();
-  services::run_in_background([folder, store_dir] { *folder = ensure_private_folder(store_dir); },
+  platform::run_in_background([folder, store_dir] { *folder = ensure_private_folder(store_dir); },
                               [folder, pending] {
                                 if (!**folder) return load_without_filter(**pending, (*folder)->error());
                                 compile_and_load(std::move(*pending));

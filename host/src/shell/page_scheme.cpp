@@ -4,7 +4,7 @@
 
 #include "core/identity.hpp"
 #include "core/request.hpp"
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -13,9 +13,9 @@ void answer_page_request(WebKitURISchemeRequest* request, gpointer user_data) {
   const auto& files = *static_cast<const core::PageFiles*>(user_data);
   const core::ServedResponse served = core::serve_request(files, webkit_uri_scheme_request_get_uri(request));
 
-  GBytesPtr body(g_bytes_new(served.body.data(), served.body.size()));
-  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body.get()));
-  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+  platform::GBytesPtr body(g_bytes_new(served.body.data(), served.body.size()));
+  auto stream = platform::GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(body.get()));
+  auto response = platform::GObjectPtr<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(served.body.size())));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(served.status), nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), served.content_type.c_str());

@@ -8,7 +8,7 @@ constexpr const char* interfaces[] = {"org.freedesktop.ScreenSaver", "org.gnome.
 }  // namespace
 
 ScreenSaverWatch::ScreenSaverWatch(GDBusConnection* bus, std::function<void()> on_active)
-    : m_bus(GObjectPtr<GDBusConnection>::share(bus)), m_on_active(std::move(on_active)) {
+    : m_bus(platform::GObjectPtr<GDBusConnection>::share(bus)), m_on_active(std::move(on_active)) {
   if (!m_bus) return;
   // Any sender and any object path: desktops publish the signal under different paths, and a
   // spoofed signal can do no more than lock the list, which the user can always do anyway.

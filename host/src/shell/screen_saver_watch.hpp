@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 
@@ -23,7 +23,7 @@ class ScreenSaverWatch {
   static void on_signal(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
                         gpointer self);
 
-  GObjectPtr<GDBusConnection> m_bus;
+  platform::GObjectPtr<GDBusConnection> m_bus;
   std::function<void()> m_on_active;
   guint m_subscriptions[2] = {0, 0};
 };

@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "services/background.hpp"
+#include "platform/background.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -35,7 +35,7 @@ ScriptedDialogs::ScriptedDialogs(std::string answers_file, services::DialogPort&
 
 void ScriptedDialogs::next_answer(std::function<void(std::string answer)> answered, std::function<void()> no_answer) {
   auto line = std::make_shared<std::optional<std::string>>();
-  services::run_in_background([file = m_answers_file, line] { *line = take_first_line(file); },
+  platform::run_in_background([file = m_answers_file, line] { *line = take_first_line(file); },
                               [line, answered = std::move(answered), no_answer = std::move(no_answer)] {
                                 if (*line) answered(**line);
                                 else no_answer();

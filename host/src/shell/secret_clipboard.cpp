@@ -51,15 +51,16 @@ void SecretClipboard::write(const std::string& text) {
 // clipboard managers there look for. The text is offered as UTF-8 bytes of our own, so the copy
 // is wiped once the clipboard and this object have both let it go.
 void SecretClipboard::offer_through_gdk(GdkDisplay* display, const std::string& text) {
-  const GBytesPtr hint(g_bytes_new_static(secret_hint_value.data(), secret_hint_value.size()));
-  const GBytesPtr secret(wiped_when_released(text));
+  const platform::GBytesPtr hint(g_bytes_new_static(secret_hint_value.data(), secret_hint_value.size()));
+  const platform::GBytesPtr secret(wiped_when_released(text));
   std::array<GdkContentProvider*, 3> parts = {
       gdk_content_provider_new_for_bytes(text_types[0], secret.get()),
       gdk_content_provider_new_for_bytes(text_types[1], secret.get()),
       gdk_content_provider_new_for_bytes(secret_hint_type, hint.get()),
   };
   // The union takes over both parts.
-  m_offered = GObjectPtr<GdkContentProvider>::adopt(gdk_content_provider_new_union(parts.data(), parts.size()));
+  m_offered =
+      platform::GObjectPtr<GdkContentProvider>::adopt(gdk_content_provider_new_union(parts.data(), parts.size()));
   gdk_clipboard_set_content(gdk_display_get_clipboard(display), m_offered.get());
 }
 

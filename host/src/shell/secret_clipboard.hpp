@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 
@@ -35,7 +35,7 @@ class SecretClipboard {
   std::chrono::milliseconds m_clear_after;
   // On X11 the application serves the clipboard itself; elsewhere GDK does.
   std::unique_ptr<X11SecretSelection> m_x11_selection;
-  GObjectPtr<GdkContentProvider> m_offered;
+  platform::GObjectPtr<GdkContentProvider> m_offered;
   guint m_clear_source = 0;
 };
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/path_operations.hpp"
+#include "platform/user_folders.hpp"
 #include "shell/context_menu.hpp"
 #include "shell/navigation_policy.hpp"
 #include "shell/page_scheme.hpp"
@@ -57,24 +57,24 @@ void turn_off_connection_warming(WebKitSettings* settings) {
 }  // namespace
 
 std::expected<WebViewServices, std::string> create_web_view_services(const core::PageFiles& files) {
-  const auto data_dir = services::engine_data_dir();
+  const auto data_dir = platform::engine_data_dir();
   if (!data_dir) return std::unexpected(data_dir.error());
-  const std::string cache_dir = services::engine_cache_dir();
+  const std::string cache_dir = platform::engine_cache_dir();
   for (const std::string& dir : {*data_dir, cache_dir}) {
     if (auto made = make_private_dir(dir); !made) return std::unexpected(made.error());
   }
   WebViewServices services{
-      .context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new()),
-      .network_session = GObjectPtr<WebKitNetworkSession>::adopt(
+      .context = platform::GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new()),
+      .network_session = platform::GObjectPtr<WebKitNetworkSession>::adopt(
           webkit_network_session_new(data_dir->c_str(), cache_dir.c_str())),
-      .content_manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new()),
+      .content_manager = platform::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new()),
   };
   register_page_scheme(services.context.get(), files);
   return services;
 }
 
 WebKitWebView* create_web_view(const WebViewServices& services, bool controlled_by_automation) {
-  auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+  auto settings = platform::GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_enable_javascript(settings.get(), TRUE);
   choose_web_view_drawing(settings.get());

@@ -9,14 +9,14 @@
 #include <string>
 
 #include "core/page_files.hpp"
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 
 struct WebViewServices {
-  GObjectPtr<WebKitWebContext> context;
-  GObjectPtr<WebKitNetworkSession> network_session;
-  GObjectPtr<WebKitUserContentManager> content_manager;
+  platform::GObjectPtr<WebKitWebContext> context;
+  platform::GObjectPtr<WebKitNetworkSession> network_session;
+  platform::GObjectPtr<WebKitUserContentManager> content_manager;
 };
 
 // `files` must outlive the returned context.

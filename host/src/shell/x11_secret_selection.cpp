@@ -20,8 +20,8 @@ Atom atom(Display* display, const char* name) { return XInternAtom(display, name
 // the copy it gets; the conversion's own buffer is wiped here.
 std::optional<std::string> as_latin1(const std::string& text) {
   gsize written = 0;
-  const GCharPtr converted(g_convert(text.data(), static_cast<gssize>(text.size()), "ISO-8859-1", "UTF-8", nullptr,
-                                     &written, nullptr));
+  const platform::GCharPtr converted(g_convert(text.data(), static_cast<gssize>(text.size()), "ISO-8859-1", "UTF-8",
+                                               nullptr, &written, nullptr));
   if (!converted) return std::nullopt;
   std::optional<std::string> latin1(std::in_place, converted.get(), written);
   explicit_bzero(converted.get(), written);
@@ -38,7 +38,7 @@ bool fits_latin1(const std::string& text) {
 }  // namespace
 
 X11SecretSelection::X11SecretSelection(GdkDisplay* display)
-    : m_display(GObjectPtr<GdkDisplay>::share(display)),
+    : m_display(platform::GObjectPtr<GdkDisplay>::share(display)),
       m_xdisplay(gdk_x11_display_get_xdisplay(display)),
       m_window(XCreateSimpleWindow(m_xdisplay, DefaultRootWindow(m_xdisplay), 0, 0, 1, 1, 0, 0, 0)),
       m_clipboard(atom(m_xdisplay, "CLIPBOARD")),

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 
@@ -31,7 +31,7 @@ class X11SecretSelection {
   bool serve(Window requestor, Atom property, Atom target);
   bool owns_clipboard() const;
 
-  GObjectPtr<GdkDisplay> m_display;
+  platform::GObjectPtr<GdkDisplay> m_display;
   Display* m_xdisplay;
   Window m_window;
   gulong m_handler = 0;

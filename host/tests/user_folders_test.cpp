@@ -1,4 +1,4 @@
-#include "services/path_operations.hpp"
+#include "platform/user_folders.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 #include "temp_folder.hpp"
 
-namespace quillbox::services {
+namespace quillbox::platform {
 namespace {
 
 using testing::TempFolder;
@@ -101,4 +101,4 @@ TEST(PathOperationsTest, DocumentDirFallsBackToHomeDocuments) {
 }
 
 }  // namespace
-}  // namespace quillbox::services
+}  // namespace quillbox::platform

@@ -1,4 +1,4 @@
-#include "shell/process_exit.hpp"
+#include "shell/engine_process_wait.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -19,7 +19,7 @@ pid_t start_short_child() {
 
 // The scan reads the files of every process on the machine. Processes that end while it reads
 // them (the scan's own short children here) leave it with nothing to read, never with an error.
-TEST(ProcessExitTest, ScanningSurvivesProcessesEndingUnderIt) {
+TEST(EngineProcessWaitTest, ScanningSurvivesProcessesEndingUnderIt) {
   std::atomic<bool> scanning = true;
   std::thread churn([&scanning] {
     while (scanning) waitpid(start_short_child(), nullptr, 0);

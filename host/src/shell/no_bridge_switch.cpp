@@ -1,4 +1,4 @@
-#include "shell/bridge_switch.hpp"
+#include "shell/no_bridge_switch.hpp"
 
 #if QUILLBOX_WEBDRIVER
 

@@ -12,7 +12,7 @@ namespace {
 std::string attribute(GMenuModel* model, int index, const char* name) {
   gchar* value = nullptr;
   if (!g_menu_model_get_item_attribute(model, index, name, "s", &value)) return {};
-  return GCharPtr(value).get();
+  return platform::GCharPtr(value).get();
 }
 
 // "label -> action" per item, "--" between sections.
@@ -20,7 +20,8 @@ std::vector<std::string> items_of(GMenuModel* menu) {
   std::vector<std::string> items;
   for (int section = 0; section < g_menu_model_get_n_items(menu); ++section) {
     if (section > 0) items.push_back("--");
-    const auto part = GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(menu, section, G_MENU_LINK_SECTION));
+    const auto part =
+        platform::GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(menu, section, G_MENU_LINK_SECTION));
     for (int item = 0; item < g_menu_model_get_n_items(part.get()); ++item) {
       items.push_back(attribute(part.get(), item, G_MENU_ATTRIBUTE_LABEL) + " -> " +
                       attribute(part.get(), item, G_MENU_ATTRIBUTE_ACTION));
@@ -51,7 +52,8 @@ TEST(DefaultMenu, SixMenusInOrderWithTheirItems) {
   ASSERT_EQ(g_menu_model_get_n_items(model), static_cast<int>(expected.size()));
   for (int index = 0; index < g_menu_model_get_n_items(model); ++index) {
     EXPECT_EQ(attribute(model, index, G_MENU_ATTRIBUTE_LABEL), expected[index].label);
-    const auto submenu = GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(model, index, G_MENU_LINK_SUBMENU));
+    const auto submenu =
+        platform::GObjectPtr<GMenuModel>::adopt(g_menu_model_get_item_link(model, index, G_MENU_LINK_SUBMENU));
     ASSERT_TRUE(submenu);
     EXPECT_EQ(items_of(submenu.get()), expected[index].items) << expected[index].label;
   }

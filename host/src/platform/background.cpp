@@ -1,4 +1,4 @@
-#include "services/background.hpp"
+#include "platform/background.hpp"
 
 #include <gio/gio.h>
 
@@ -7,9 +7,9 @@
 #include <optional>
 #include <utility>
 
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
-namespace quillbox::services {
+namespace quillbox::platform {
 namespace {
 
 std::atomic<std::size_t> jobs_in_flight{0};
@@ -49,7 +49,7 @@ void run_in_background(std::function<void()> work, std::function<void()> then) {
   ++jobs_in_flight;
   auto* job = new Job{std::move(work), std::move(then)};
   // The completion callback owns the job; it runs on the main context that created the task.
-  auto task = shell::GObjectPtr<GTask>::adopt(g_task_new(nullptr, nullptr, finish_job, job));
+  auto task = GObjectPtr<GTask>::adopt(g_task_new(nullptr, nullptr, finish_job, job));
   g_task_set_task_data(task.get(), job, nullptr);
   g_task_run_in_thread(task.get(), run_job);
 }
@@ -60,4 +60,4 @@ void reply_from_background(std::function<std::expected<nlohmann::json, std::stri
                     [reply = std::move(reply), result] { reply(std::move(**result)); });
 }
 
-}  // namespace quillbox::services
+}  // namespace quillbox::platform

@@ -1,4 +1,4 @@
-#include "services/shell_service.hpp"
+#include "services/url_opening_service.hpp"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 
 namespace quillbox::services {
 
-core::ServiceEntry make_shell_service(std::function<void(const std::string& address)> launch,
+core::ServiceEntry make_url_opening_service(std::function<void(const std::string& address)> launch,
                                       std::vector<std::string> offered_addresses, std::string page_script) {
   core::ServiceEntry entry{.name = "shell", .page_script = std::move(page_script), .operations = {}, .init = {}};
   entry.operations["open"] = [launch = std::move(launch), offered = std::move(offered_addresses)](

@@ -7,7 +7,7 @@
 
 #include "core/path_scope.hpp"
 
-namespace quillbox::services {
+namespace quillbox::platform {
 
 // $XDG_DATA_HOME (when set and absolute) or ~/.local/share, joined with the application
 // identifier. Rejects only when the home folder cannot be determined.
@@ -28,4 +28,4 @@ std::string engine_cache_dir();
 // cannot be determined leaves its patterns matching nothing.
 core::DirectoryVariables directory_variables();
 
-}  // namespace quillbox::services
+}  // namespace quillbox::platform

@@ -1,4 +1,4 @@
-#include "shell/process_exit.hpp"
+#include "shell/engine_process_wait.hpp"
 
 #include <glib.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "shell/gobject_ptr.hpp"
+#include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -22,7 +22,7 @@ std::string read_proc_file(pid_t pid, const char* name) {
   gchar* contents = nullptr;
   gsize length = 0;
   if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return {};
-  const GCharPtr owned(contents);
+  const platform::GCharPtr owned(contents);
   return {owned.get(), length};
 }
 

@@ -1,4 +1,4 @@
-#include "services/shell_service.hpp"
+#include "services/url_opening_service.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ constexpr const char* offered = "https://tarnwick.example/coffee";
 constexpr const char* not_allowed = "Command shell:open not allowed by ACL";
 constexpr const char* url_rule_prefix = "Scoped command argument at position 0 was found, but failed regex validation ";
 
-TEST(ShellServiceTest, OpensOnlyTheOfferedAddressesAndKeepsTheUrlRuleText) {
+TEST(UrlOpeningServiceTest, OpensOnlyTheOfferedAddressesAndKeepsTheUrlRuleText) {
   std::vector<std::string> launched;
   const core::ServiceEntry service =
-      make_shell_service([&](const std::string& address) { launched.push_back(address); }, {offered}, "");
+      make_url_opening_service([&](const std::string& address) { launched.push_back(address); }, {offered}, "");
   const auto open = [&](json args) {
     testing::ReplyCatcher catcher;
     service.operations.at("open")(core::OperationCall{std::move(args), {}}, catcher.reply());

@@ -1,4 +1,4 @@
-#include "core/request_text.hpp"
+#include "core/text_decoding.hpp"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-namespace quillbox::shell {
+namespace quillbox::platform {
 
 // Holds one strong reference to a GObject.
 template <typename T>
@@ -64,4 +64,4 @@ struct GStrvDeleter {
 };
 using GStrvPtr = std::unique_ptr<char*, GStrvDeleter>;
 
-}  // namespace quillbox::shell
+}  // namespace quillbox::platform

@@ -1,4 +1,4 @@
-#include "services/path_operations.hpp"
+#include "platform/user_folders.hpp"
 
 #include <cstdlib>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "core/identity.hpp"
 #include "core/path_names.hpp"
 
-namespace quillbox::services {
+namespace quillbox::platform {
 namespace {
 
 std::string join_folder(const std::string& folder, std::string_view name) {
@@ -61,4 +61,4 @@ core::DirectoryVariables directory_variables() {
   return {data ? std::optional<std::string>(*data) : std::nullopt, document_dir()};
 }
 
-}  // namespace quillbox::services
+}  // namespace quillbox::platform

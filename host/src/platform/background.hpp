@@ -10,7 +10,7 @@
 
 #include "core/service_registry.hpp"
 
-namespace quillbox::services {
+namespace quillbox::platform {
 
 // Runs `work` on a worker thread, then `then` on the thread-default main context of the caller.
 void run_in_background(std::function<void()> work, std::function<void()> then);
@@ -38,4 +38,4 @@ class PendingWork {
 // Runs `work` on a worker thread and settles `reply` with its result on the caller's main context.
 void reply_from_background(std::function<std::expected<nlohmann::json, std::string>()> work, core::Reply reply);
 
-}  // namespace quillbox::services
+}  // namespace quillbox::platform
