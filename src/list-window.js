@@ -321,6 +321,19 @@ export function showStoredChange(before, after, change) {
   const newEnd = end === shownBefore ? count : Math.min(end, count);
   const wanted = [];
   for (let slot = start; slot < newEnd; slot++) wanted.push(positionAtSlot(slot, cardWindow));
+  showWantedCards(list, wanted, change);
+  cardWindow.end = newEnd;
+  showListMessages(list);
+  const { columns, rowPitch } = cardWindow;
+  setStandIns(list, cardWindow.rowsAboveHeight, (Math.ceil(count / columns) - Math.ceil(newEnd / columns)) * rowPitch);
+  scheduleCardWindowFit();
+}
+
+// Makes the attached cards those of the positions `wanted`, in that order, after `change`: the
+// cards whose records are still wanted stay where they are and take their new positions; the
+// others go, and a changed record's card, or one coming into the window, is built (the changed
+// one fading in, as a render would draw it).
+function showWantedCards(list, wanted, change) {
   const attached = Array.from(list.children);
   const reuse = reusableCards(attached.map((card) => positionAfterChange(positionOfCard(card), change)), wanted);
   const kept = new Set(reuse);
@@ -340,11 +353,6 @@ export function showStoredChange(before, after, change) {
     }
     previous = card;
   });
-  cardWindow.end = newEnd;
-  showListMessages(list);
-  const { columns, rowPitch } = cardWindow;
-  setStandIns(list, cardWindow.rowsAboveHeight, (Math.ceil(count / columns) - Math.ceil(newEnd / columns)) * rowPitch);
-  scheduleCardWindowFit();
 }
 
 // A new query in the search field: the matching cards from the top of the list, without a new
