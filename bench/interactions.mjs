@@ -8,7 +8,8 @@
 // the median and the worst of the runs for each path.
 //
 // usage: QUILLBOX_BINARY=$PWD/build/test/quillbox xvfb-run -a -s '-screen 0 1280x1024x24' \
-//          node bench/interactions.mjs [records] [runs]
+//          node bench/interactions.mjs [records] [runs] [paths]
+// where paths names the drawing paths to run, comma-separated: shipped, cpu, gl (default: all).
 import { quitApp, runScript, startApp } from '../tests/e2e/support/app.mjs';
 import { createDataDirs, removeDataDirs } from '../tests/e2e/support/data-dirs.mjs';
 import { buildScramblingKey, reloadPage, scramble } from '../tests/e2e/page-helpers.mjs';
@@ -16,6 +17,7 @@ import { waitFor } from '../tests/e2e/support/wait.mjs';
 
 const recordCount = Number(process.argv[2] ?? 1000);
 const runs = Number(process.argv[3] ?? 3);
+const pathKeys = (process.argv[4] ?? 'shipped,cpu,gl').split(',');
 const WATCH_MS = 700; // frames watched after an action
 
 const key = buildScramblingKey();
@@ -78,10 +80,14 @@ const actions = [
   ['close settings', `closeSettings();`],
   ['open the entry form', `startNewEntry();`],
   ['close the entry form', `closeModal();`],
+  ['open the entry form for a new entry', `startNewEntry();`],
+  ['save a new entry', `for (const id of ['fService', 'fId', 'fPass']) document.getElementById(id).value = 'new ' + id;
+     document.getElementById('entryForm').requestSubmit();`],
   ['open a card for editing', clickOn(`#card-${card} .icon-edit`)],
   ['save', `document.getElementById('fService').value += ' (edited)'; document.getElementById('entryForm').requestSubmit();`],
   ['ask to delete', clickOn(`#card-${card} .icon-delete`)],
   ['delete', clickOn('#btnConfirmDelete')],
+  ['undo the delete', clickOn('#toast button')],
   ['grip pressed', gripEvent('mousedown', 'grip', 0)],
   ['a drag step', gripEvent('mousemove', 'window', 90)],
   ['drop', gripEvent('mouseup', 'window', 90)],
@@ -91,10 +97,10 @@ const actions = [
 // unless WEBKIT_SKIA_ENABLE_CPU_RENDERING is set; setting it keeps the engine's composited path,
 // its layers painted on the CPU (1) or with GL (0, a software driver under Xvfb).
 const paths = [
-  ['as shipped', undefined],
-  ['composited, CPU', '1'],
-  ['composited, GL', '0'],
-];
+  ['as shipped', undefined, 'shipped'],
+  ['composited, CPU', '1', 'cpu'],
+  ['composited, GL', '0', 'gl'],
+].filter(([, , key]) => pathKeys.includes(key));
 
 async function oneRun(cpuRendering) {
   if (cpuRendering === undefined) delete process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING;

@@ -209,15 +209,18 @@ export function showCardOpen(wrap, arrow, opening) {
 
 const CARD_PART_PREFIXES = ['wrap-', 'body-', 'arrow-', 'pass-text-', 'pass-icon-'];
 
+// Makes `card`, and with it every control on it, address the record at `position`.
+export function renumberCard(card, position) {
+  const oldPosition = positionOfCard(card);
+  if (oldPosition === position) return;
+  for (const prefix of CARD_PART_PREFIXES) {
+    const part = card.querySelector(`[id="${prefix}${oldPosition}"]`);
+    if (part) part.id = `${prefix}${position}`;
+  }
+  card.id = `card-${position}`;
+}
+
 // Gives `cards`, in their order on screen, the positions from `first` on.
 export function renumberCards(cards, first) {
-  cards.forEach((card, index) => {
-    const position = first + index;
-    const oldPosition = card.id.slice('card-'.length);
-    for (const prefix of CARD_PART_PREFIXES) {
-      const part = card.querySelector(`[id="${prefix}${oldPosition}"]`);
-      if (part) part.id = `${prefix}${position}`;
-    }
-    card.id = `card-${position}`;
-  });
+  cards.forEach((card, index) => renumberCard(card, first + index));
 }

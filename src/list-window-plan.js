@@ -3,7 +3,9 @@
 // - a *slot* is an index in the list as shown, which differs from the position while a search
 //   lets only some records through or a dragged card stands away from its record's position.
 // `positionAtSlot` and `slotOfPosition` translate between them for one view of the list;
-// `planCardWindow` decides which slots to attach and how tall the stand-ins for the rest are.
+// `planCardWindow` decides which slots to attach and how tall the stand-ins for the rest are;
+// `positionAfterChange` and `reusableCards` decide which attached cards a change of one record
+// keeps.
 //
 // Pure: no document, no storage.
 
@@ -56,4 +58,29 @@ export function planCardWindow({ count, columns, rowPitch, viewportHeight, topSl
     belowHeight: (rows - endRow) * rowPitch,
     anchorIndex: (firstRow - startRow) * columns,
   };
+}
+
+// A change of the stored list: at position `at`, `removed` records taken out and `inserted` put in
+// their place (an edit replaces one, a new or restored record is inserted, a deletion removes one).
+// The position a record standing at `position` before the change has after it; null for a record
+// the change took out or replaced.
+export function positionAfterChange(position, { at, removed, inserted }) {
+  if (position < at) return position;
+  if (position < at + removed) return null;
+  return position - removed + inserted;
+}
+
+// Which attached cards still show a record the window wants after a change. `attached`: the
+// position each attached card's record has after the change (null for a record taken out or
+// replaced), in their order on screen; `wanted`: the positions the window shows after it, in order.
+// Both ascend, apart from the nulls. Returns, for each wanted position, the index of the attached
+// card that shows it, or -1 where a card is to be built; attached cards named nowhere go.
+export function reusableCards(attached, wanted) {
+  const reuse = [];
+  let index = 0;
+  for (const position of wanted) {
+    while (index < attached.length && (attached[index] === null || attached[index] < position)) index++;
+    reuse.push(index < attached.length && attached[index] === position ? index++ : -1);
+  }
+  return reuse;
 }

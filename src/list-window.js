@@ -10,15 +10,17 @@
 // attaches the slots [start, end). A card the user opened stays open when it leaves the window
 // and comes back.
 //
-// Exports: drawing (`renderList`, `recordGone`, `showSearchResults`, `toggleCard`), following
+// Exports: drawing (`renderList`, `recordGone`, `showStoredChange`, `showSearchResults`, `toggleCard`), following
 // scrolls and keys (`scheduleCardWindowFit`, `fitCardWindow`, `jumpToListEnd`), the search field's
 // needs (`shownAccounts`, `recordSearchTexts`, `focusListFromSearch`), the focus after an overlay (`sameControlNow`),
 // and, for moving records, the drag's view of the list (`holdDragged`, `moveDraggedTo`,
 // `releaseDragged`, `slotOfCard`) and what a move changes (`recordMoved`, `renumberAttachedCards`,
 // `showStepMove`).
-import { buildCard, buildCardBody, drawCardIconTemplates, positionOfCard, renumberCards, showCardOpen } from './card-view.js';
-import { planCardWindow, positionAtSlot, slotOfPosition } from './list-window-plan.js';
-import { fieldText } from './record-fields.js';
+import {
+  buildCard, buildCardBody, drawCardIconTemplates, positionOfCard, renumberCard, renumberCards, showCardOpen,
+} from './card-view.js';
+import { planCardWindow, positionAfterChange, positionAtSlot, reusableCards, slotOfPosition } from './list-window-plan.js';
+import { fieldText, sameRecords } from './record-fields.js';
 import { searchActive, setSearchQuery, shownPositions } from './search.js';
 import { overlayIsOpen } from './overlay-focus.js';
 import { readAccounts } from './storage.js';
@@ -104,26 +106,27 @@ function rowAtOffset(list, offset) {
   return estimated(end, nextRowTop);
 }
 
+// The card of the record at `position` in the window's list, open if the user left it open.
+function buildPositionCard(position, fadeIn) {
+  const record = cardWindow.accounts[position];
+  const card = buildCard(record, position);
+  if (!fadeIn) card.classList.remove('fade-in');
+  if (openCards.has(position)) {
+    const wrap = card.querySelector(`[id="wrap-${position}"]`);
+    wrap.firstChild.append(buildCardBody(record, position));
+    showCardOpen(wrap, card.querySelector(`[id="arrow-${position}"]`), true);
+  }
+  return card;
+}
+
 // Cards for the slots [from, to). Each card carries its record's position in its id; the dragged
 // card is the one element the drag holds, wherever the list shows it.
 function buildWindowCards(from, to) {
   const { dragged } = cardWindow;
   const cards = document.createDocumentFragment();
   for (let slot = from; slot < to; slot++) {
-    if (dragged && slot === dragged.at) {
-      cards.append(dragged.card);
-      continue;
-    }
-    const position = positionAtSlot(slot, cardWindow);
-    const record = cardWindow.accounts[position];
-    const card = buildCard(record, position);
-    if (!cardWindow.fadeIn) card.classList.remove('fade-in');
-    if (openCards.has(position)) {
-      const wrap = card.querySelector(`[id="wrap-${position}"]`);
-      wrap.firstChild.append(buildCardBody(record, position));
-      showCardOpen(wrap, card.querySelector(`[id="arrow-${position}"]`), true);
-    }
-    cards.append(card);
+    if (dragged && slot === dragged.at) cards.append(dragged.card);
+    else cards.append(buildPositionCard(positionAtSlot(slot, cardWindow), cardWindow.fadeIn));
   }
   return cards;
 }
@@ -265,13 +268,7 @@ export const recordSearchTexts = (record) => [fieldText(record, 'service'), fiel
 function showAccounts(list, accounts, fadeIn) {
   cancelAnimationFrame(cardWindow.frame);
   Object.assign(cardWindow, { accounts, shown: shownPositions(accounts, recordSearchTexts), start: 0, end: 0, frame: 0 });
-  list.toggleAttribute('data-searching', searchActive());
-  document.getElementById('empty')?.classList.toggle('hidden', accounts.length > 0);
-  const noMatches = accounts.length > 0 && shownCount() === 0;
-  document.getElementById('noMatches')?.classList.toggle('hidden', !noMatches);
-  if (noMatches) {
-    document.getElementById('noMatchesText').textContent = TEXT.noMatches(document.getElementById('search').value.trim());
-  }
+  showListMessages(list);
   if (shownCount() === 0) {
     list.replaceChildren();
     setStandIns(list, 0, 0);
@@ -280,6 +277,82 @@ function showAccounts(list, accounts, fadeIn) {
   drawCardIconTemplates();
   cardWindow.fadeIn = fadeIn;
   fitCardWindow();
+}
+
+// The empty list's message, or the one for a search that finds nothing, as the window's list calls for.
+function showListMessages(list) {
+  const { accounts } = cardWindow;
+  list.toggleAttribute('data-searching', searchActive());
+  document.getElementById('empty')?.classList.toggle('hidden', accounts.length > 0);
+  const noMatches = accounts.length > 0 && shownCount() === 0;
+  document.getElementById('noMatches')?.classList.toggle('hidden', !noMatches);
+  if (noMatches) {
+    document.getElementById('noMatchesText').textContent = TEXT.noMatches(document.getElementById('search').value.trim());
+  }
+}
+
+// The stored list went from `before` to `after` by `change` ({ at, removed, inserted }, see
+// positionAfterChange). Only the cards of the changed records are built anew; every other attached
+// card stays (its password shown or masked as before) and takes its record's new position. As
+// after a render, no card is left open: the open ones close. The window keeps its first slot; a
+// record the search now lets through or leaves out, or one added or taken out above, shifts the
+// cards after it by a slot. Where the cards did not show `before` (the list changed elsewhere
+// meanwhile) or a card is being dragged, the list is drawn anew from storage instead.
+export function showStoredChange(before, after, change) {
+  const list = listElement();
+  if (!list) return;
+  if (cardWindow.dragged || !sameRecords(before, cardWindow.accounts)) {
+    recordGone();
+    return;
+  }
+  openCards.clear();
+  for (const wrap of list.querySelectorAll('.is-open')) {
+    showCardOpen(wrap, wrap.closest('.list-card').querySelector('[id^="arrow-"]'), false);
+  }
+  const shownBefore = shownCount();
+  const { start, end } = cardWindow;
+  Object.assign(cardWindow, { accounts: after, shown: shownPositions(after, recordSearchTexts) });
+  const count = shownCount();
+  if (start >= end || start >= count) {
+    showAccounts(list, after, true);
+    return;
+  }
+  // A window that reached the end of the list still does: a record added last shows at once.
+  const newEnd = end === shownBefore ? count : Math.min(end, count);
+  const wanted = [];
+  for (let slot = start; slot < newEnd; slot++) wanted.push(positionAtSlot(slot, cardWindow));
+  showWantedCards(list, wanted, change);
+  cardWindow.end = newEnd;
+  showListMessages(list);
+  const { columns, rowPitch } = cardWindow;
+  setStandIns(list, cardWindow.rowsAboveHeight, (Math.ceil(count / columns) - Math.ceil(newEnd / columns)) * rowPitch);
+  scheduleCardWindowFit();
+}
+
+// Makes the attached cards those of the positions `wanted`, in that order, after `change`: the
+// cards whose records are still wanted stay where they are and take their new positions; the
+// others go, and a changed record's card, or one coming into the window, is built (the changed
+// one fading in, as a render would draw it).
+function showWantedCards(list, wanted, change) {
+  const attached = Array.from(list.children);
+  const reuse = reusableCards(attached.map((card) => positionAfterChange(positionOfCard(card), change)), wanted);
+  const kept = new Set(reuse);
+  attached.forEach((card, index) => {
+    if (!kept.has(index)) card.remove();
+  });
+  let previous = null;
+  wanted.forEach((position, index) => {
+    let card = attached[reuse[index]];
+    if (card) {
+      renumberCard(card, position);
+    } else {
+      const changed = position >= change.at && position < change.at + change.inserted;
+      card = buildPositionCard(position, changed);
+      if (previous) previous.after(card);
+      else list.prepend(card);
+    }
+    previous = card;
+  });
 }
 
 // A new query in the search field: the matching cards from the top of the list, without a new

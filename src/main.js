@@ -29,7 +29,7 @@ import { drawIcons } from './elements.js';
 import { followRecords, showPasswordRevealed } from './card-view.js';
 import {
   focusListFromSearch, jumpToListEnd, recordGone, recordSearchTexts, renderList, sameControlNow,
-  scheduleCardWindowFit, showSearchResults, shownAccounts, toggleCard,
+  scheduleCardWindowFit, showSearchResults, showStoredChange, shownAccounts, toggleCard,
 } from './list-window.js';
 import { moveFocusedCard, startPhysicalDrag } from './card-drag.js';
 import { currentSettings, initConfig, saveSettings, toggleTheme } from './settings.js';
@@ -143,7 +143,8 @@ window.editItem = (position) => {
 };
 
 // A record being edited is replaced where it stands now (found again if the list changed
-// meanwhile); a new one, or one no longer found, is added last.
+// meanwhile); a new one, or one no longer found, is added last. Only the card of that record is
+// drawn anew.
 window.handleSubmit = async (event) => {
   event.preventDefault();
   if (form.saving) return;
@@ -161,16 +162,19 @@ window.handleSubmit = async (event) => {
   };
   form.saving = true;
   try {
-    const accounts = readAccounts();
+    const before = readAccounts();
+    const accounts = before.slice();
     const position = form.editing ? locateRecord(accounts, form.editing.position, form.editing.record) : -1;
-    if (position >= 0) accounts[position] = record;
-    else accounts.push(record);
+    const change = position >= 0
+      ? { at: position, removed: 1, inserted: 1 }
+      : { at: accounts.length, removed: 0, inserted: 1 };
+    accounts.splice(change.at, change.removed, record);
     const mirrored = storeAccounts(accounts);
     form.editing = null;
     await mirrored;
     resetEntryForm();
     // Drawn before the form closes, so the focus goes back to the card as it is drawn now.
-    renderList();
+    showStoredChange(before, accounts, change);
     await afterNextFrame();
     window.closeModal();
   } finally {
@@ -202,16 +206,19 @@ async function confirmDelete() {
   if (deletion.target === null || deletion.running) return;
   deletion.running = true;
   try {
-    const accounts = readAccounts();
-    const position = locateRecord(accounts, deletion.target.position, deletion.target.record);
+    const before = readAccounts();
+    const position = locateRecord(before, deletion.target.position, deletion.target.record);
     let removed = null;
     if (position >= 0) {
+      const accounts = before.slice();
       [removed] = accounts.splice(position, 1);
       const mirrored = storeAccounts(accounts);
       followRecords((revealed) => afterRemoval(revealed, position));
       await mirrored;
+      showStoredChange(before, accounts, { at: position, removed: 1, inserted: 0 });
+    } else {
+      recordGone();
     }
-    renderList();
     await afterNextFrame();
     window.closeDelete();
     if (removed) offerToRestore(removed, position);
@@ -233,13 +240,14 @@ function offerToRestore(record, position) {
 
 // Puts a deleted record back at its old position (or last, if the list has become shorter since).
 async function restoreRecord(record, position) {
-  const accounts = readAccounts();
-  const at = Math.min(position, accounts.length);
+  const before = readAccounts();
+  const at = Math.min(position, before.length);
+  const accounts = before.slice();
   accounts.splice(at, 0, record);
   const mirrored = storeAccounts(accounts);
   followRecords((revealed) => afterInsertion(revealed, at));
   await mirrored;
-  renderList();
+  showStoredChange(before, accounts, { at, removed: 0, inserted: 1 });
   showToast(TEXT.restored);
   // The undo button that had the focus is gone: the focus goes to the record that came back.
   if (document.activeElement === document.body) byId(`card-${at}`)?.querySelector('[role="button"]')?.focus();

@@ -13,6 +13,9 @@ export const fieldText = (record, field) => {
 
 export const sameRecord = (a, b) => a !== undefined && b !== undefined && JSON.stringify(a) === JSON.stringify(b);
 
+// Whether two lists hold the same records in the same order.
+export const sameRecords = (a, b) => a.length === b.length && JSON.stringify(a) === JSON.stringify(b);
+
 // The position of `record`: `position` while it still holds it, else the first identical record, else -1.
 export function locateRecord(list, position, record) {
   if (sameRecord(list[position], record)) return position;

@@ -162,6 +162,75 @@ describe('a long account list', () => {
     );
   });
 
+  test('while searching, a save, a delete and its undo in the middle of the list draw only the cards they change', async () => {
+    await click(app, '#search');
+    await x11.typeText(app.windowId, '7');
+    const matchesIn = (list) => list.flatMap((each, i) => ([each.service, each.id, each.memo].join(' ').includes('7') ? [i] : []));
+    await waitFor(async () => (await windowState(app)).positions[0] === 7, { message: 'the first match first' });
+    await scrollListTo(app, 0.5);
+    await waitFor(async () => (await windowState(app)).positions[0] > 100, { message: 'the middle of the matches' });
+
+    // Each attached card notes the title it shows. After a change, every card still attached shows
+    // its own record, the attached cards are a run of the matches, and a card that noted a title
+    // is the same element as before and still shows that title: it was not drawn anew.
+    const noteTitles = () => runScript(app, "for (const card of list.children) card.__title = card.querySelector('.truncate').textContent");
+    async function expectCardsKept(stored, changed) {
+      const cards = await waitFor(async () => {
+        const now = await runScript(app, `return [...list.children].map((card) => ({
+          position: Number(card.id.slice(5)), title: card.querySelector('.truncate').textContent, noted: card.__title ?? null }))`);
+        const matches = matchesIn(stored);
+        const first = matches.indexOf(now[0]?.position);
+        const settled = first >= 0 && now.every((card, i) => card.position === matches[first + i] && card.title === stored[card.position].service);
+        return settled && now;
+      }, { message: 'the attached cards to show the stored matches' });
+      const kept = cards.filter((card) => card.noted !== null);
+      assert.ok(kept.length >= 10, `${kept.length} cards kept`);
+      for (const card of kept) assert.equal(card.noted, card.title, `card ${card.position} kept its record`);
+      assert.ok(!kept.some((card) => card.title === changed), `the card of ${changed} is drawn anew`);
+    }
+    const onScreen = async () => (await waitFor(async () => {
+      const state = await windowState(app);
+      return state.shown.length > 4 && state;
+    }, { message: 'cards on screen' })).shown;
+
+    // An edit the search still lets through.
+    let stored = records;
+    const edited = (await onScreen())[2];
+    await noteTitles();
+    await click(app, `#card-${edited} .icon-edit`);
+    await waitFor(() => isShown(app, '#modal'), { message: 'the form in edit mode' });
+    await fillAndSave(app, { service: 'renamed 7' });
+    stored = stored.map((each, i) => (i === edited ? { ...each, service: 'renamed 7' } : each));
+    await waitForMirror(app, stored);
+    await expectCardsKept(stored, 'renamed 7');
+
+    // An edit the search now leaves out: the cards after it move up a slot.
+    const leaving = (await onScreen())[3];
+    await noteTitles();
+    await click(app, `#card-${leaving} .icon-edit`);
+    await waitFor(() => isShown(app, '#modal'), { message: 'the form in edit mode' });
+    await fillAndSave(app, { service: 'left out', id: 'left', memo: '' });
+    stored = stored.map((each, i) => (i === leaving ? { service: 'left out', id: 'left', pass: each.pass, memo: '' } : each));
+    await waitForMirror(app, stored);
+    await expectCardsKept(stored, 'left out');
+
+    // A deletion: the cards after it take the positions one less; the undo puts it back.
+    const deleted = (await onScreen())[2];
+    const deletedRecord = stored[deleted];
+    await noteTitles();
+    await click(app, `#card-${deleted} .icon-delete`);
+    await waitFor(() => isShown(app, '#delConfirm'), { message: 'the delete confirmation' });
+    await click(app, '#btnConfirmDelete');
+    stored = stored.filter((_, i) => i !== deleted);
+    await waitForMirror(app, stored);
+    await expectCardsKept(stored, deletedRecord.service);
+    await noteTitles();
+    await click(app, '#toast button');
+    stored = [...stored.slice(0, deleted), deletedRecord, ...stored.slice(deleted)];
+    await waitForMirror(app, stored);
+    await expectCardsKept(stored, deletedRecord.service);
+  });
+
   test('Home and End from a focused card keep the focus on the title of the first or last card', async () => {
     const longer = makeRecords(1500);
     await startWith(app, longer);

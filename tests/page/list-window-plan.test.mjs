@@ -1,9 +1,12 @@
-// The long list's decisions without a window: slot and position in both directions, and which
-// slots the window attaches with how tall the stand-ins for the rest are.
+// The long list's decisions without a window: slot and position in both directions, which slots
+// the window attaches with how tall the stand-ins for the rest are, and which attached cards a
+// change of one record keeps.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { planCardWindow, positionAtSlot, slotOfPosition } from '../../src/list-window-plan.js';
+import {
+  planCardWindow, positionAfterChange, positionAtSlot, reusableCards, slotOfPosition,
+} from '../../src/list-window-plan.js';
 import { movedRecord } from '../../src/record-fields.js';
 
 // Each view, with the records (one letter per position) in the order the list shows them.
@@ -99,5 +102,61 @@ test('the window stays while the rows on screen and all but one screen around th
   for (const { why, topSlot, attached, columns = 1, moves } of cases) {
     const plan = planCardWindow({ ...screen, count: 1000, columns, topSlot, attached });
     assert.equal(plan !== null, moves, why);
+  }
+});
+
+// Each case: the records (one letter each), the change (lower-case letters are the records before
+// it, upper-case ones come in with it), the letters a search lets through (null: no search) and the
+// slots the window had attached. The window keeps its first slot and its length, unless it reached
+// the end of the list, where it still ends.
+const changes = [
+  { why: 'an edit inside the window', records: 'abcdefgh', change: { at: 3, removed: 1, inserted: 1 }, window: [2, 6] },
+  { why: 'an edit above the window', records: 'abcdefgh', change: { at: 0, removed: 1, inserted: 1 }, window: [2, 6] },
+  { why: 'a deletion inside the window: the next card below joins it', records: 'abcdefgh', change: { at: 3, removed: 1, inserted: 0 }, window: [2, 6] },
+  { why: 'a deletion above the window: every card a slot up', records: 'abcdefgh', change: { at: 0, removed: 1, inserted: 0 }, window: [2, 6] },
+  { why: 'a deletion below the window', records: 'abcdefgh', change: { at: 7, removed: 1, inserted: 0 }, window: [2, 6] },
+  { why: 'a restoration above the window: every card a slot down', records: 'abcdefgh', change: { at: 1, removed: 0, inserted: 1 }, window: [2, 6] },
+  { why: 'a restoration at the window\'s first slot', records: 'abcdefgh', change: { at: 2, removed: 0, inserted: 1 }, window: [2, 6] },
+  { why: 'a new record last, the whole list attached', records: 'abcd', change: { at: 4, removed: 0, inserted: 1 }, window: [0, 4] },
+  { why: 'the last record deleted, the whole list attached', records: 'abcd', change: { at: 3, removed: 1, inserted: 0 }, window: [0, 4] },
+  { why: 'searching: an edit the search still lets through', records: 'abcdefgh', change: { at: 4, removed: 1, inserted: 1 }, search: 'bcdeEfg', window: [1, 4] },
+  { why: 'searching: an edit the search now leaves out', records: 'abcdefgh', change: { at: 4, removed: 1, inserted: 1 }, search: 'bdefg', window: [0, 3] },
+  { why: 'searching: an edit the search now lets through', records: 'abcdefgh', change: { at: 4, removed: 1, inserted: 1 }, search: 'bdEfg', window: [0, 3] },
+  { why: 'searching: a deletion of a record left out', records: 'abcdefgh', change: { at: 2, removed: 1, inserted: 0 }, search: 'bdfg', window: [1, 3] },
+  { why: 'searching: a new record that matches, the window at the end', records: 'abcdefgh', change: { at: 8, removed: 0, inserted: 1 }, search: 'bdfgX', window: [2, 4] },
+];
+
+test('after a change, the window keeps every card whose record it still shows and builds the rest', () => {
+  for (const { why, records, change, search = null, window } of changes) {
+    const after = [...records];
+    after.splice(change.at, change.removed, ...'XYZ'.slice(0, change.inserted));
+    const shownIn = (list) => {
+      const positions = [...list.keys()].filter((position) => search === null || search.includes(list[position]));
+      return search === null ? null : positions;
+    };
+    const [start, end] = window;
+    const before = { shown: shownIn([...records]), dragged: null };
+    const now = { shown: shownIn(after), dragged: null };
+    const countBefore = before.shown?.length ?? records.length;
+    const count = now.shown?.length ?? after.length;
+    const attached = [];
+    for (let slot = start; slot < end; slot++) attached.push(positionAtSlot(slot, before));
+    const newEnd = end === countBefore ? count : Math.min(end, count);
+    const wanted = [];
+    for (let slot = start; slot < newEnd; slot++) wanted.push(positionAtSlot(slot, now));
+
+    const reuse = reusableCards(attached.map((position) => positionAfterChange(position, change)), wanted);
+    assert.equal(reuse.length, wanted.length, why);
+    const kept = reuse.filter((index) => index >= 0);
+    assert.deepEqual(kept, [...kept].sort((a, b) => a - b), `${why}: kept cards stay in their order`);
+    wanted.forEach((position, slot) => {
+      const letter = after[position];
+      if (reuse[slot] >= 0) {
+        assert.equal(records[attached[reuse[slot]]], letter, `${why}: slot ${start + slot} keeps the card of ${letter}`);
+      } else {
+        const wasAttached = attached.some((old) => records[old] === letter);
+        assert.ok(letter === letter.toUpperCase() || !wasAttached, `${why}: ${letter} is built only if new or not attached`);
+      }
+    });
   }
 });
