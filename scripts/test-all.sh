@@ -45,4 +45,9 @@ for shard in $(seq "$shards"); do
   echo "== end-to-end shard $shard of $shards"
   cat "build/test/e2e-shard-$shard.log"
 done
+# The suites that end and start the application round after round, with the machine to themselves.
+echo "== end-to-end suites run alone"
+mapfile -t files < <(node scripts/e2e-shard.mjs alone)
+QUILLBOX_BINARY="$PWD/build/test/quillbox" dbus-run-session -- scripts/headless.sh '-screen 0 1280x1024x24 -maxclients 512' \
+  node --test "${concurrency[@]}" "${files[@]}" || failed=1
 exit "$failed"
