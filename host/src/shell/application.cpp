@@ -64,6 +64,8 @@ std::string application_id() {
 // GTK cannot be asked a second time once its first try has failed. Runs before the main loop
 // exists, so the pauses hold up nothing but this start.
 void wait_for_x_server() {
+  // Xlib's thread support must come before any other Xlib call of the process, this probe's too.
+  XInitThreads();
   const char* display = g_getenv("DISPLAY");
   if (display == nullptr || *display == '\0') return;
   for (int attempt = 1; attempt < display_attempts; ++attempt) {
