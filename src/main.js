@@ -15,7 +15,7 @@ import { attachPasswordReveal, maskPassword } from './password-field.js';
 import { attachStorageNotice } from './storage-notice.js';
 import { finishPendingWrites } from './pending-writes.js';
 import { host } from './host.js';
-import { LOG, TEXT, errorText } from './texts.js';
+import { LOG, TEXT, errorText, strengthText } from './texts.js';
 import { fieldText, locateRecord } from './record-fields.js';
 import {
   mirrorText, readAccounts, storeAccounts, storedAccountsValue, writePlainText, writeSealedText,
@@ -90,7 +90,7 @@ function showPasswordStrength() {
   const strength = form.generated?.password === password
     ? generatedStrength(password.length, form.generated.poolSize)
     : estimateStrength(password);
-  const text = strength.level === null ? '' : TEXT.strength(TEXT.strengthLevels[strength.level], strength.bits);
+  const text = strengthText(strength);
   drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), strength, text);
 }
 

@@ -39,6 +39,17 @@ export const TEXT = {
   unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
   strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
   strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
+  vault: {
+    turnedOn: 'マスターパスワードで保護しました',
+    turnedOff: 'マスターパスワードによる保護を解除しました',
+    changed: 'マスターパスワードを変更しました',
+    formDiscarded: 'ロックしたため、入力途中の内容は保存されませんでした',
+    dialog: {
+      create: { title: 'マスターパスワードを設定', submit: '保護する' },
+      change: { title: 'マスターパスワードを変更', submit: '変更する' },
+      remove: { title: '保護を解除', submit: '解除する' },
+    },
+  },
   deleted: (service) => `「${service}」を削除しました`,
   deletedUnnamed: '削除しました',
   undoDelete: '元に戻す',
@@ -71,6 +82,10 @@ export const LOG = {
   corruptCopyFailed: 'Copy of the unreadable account list failed:',
   sealFailed: 'Sealing the account list failed:',
 };
+
+// The label under a strength meter: empty until there is something to rate.
+export const strengthText = (strength) =>
+  strength.level === null ? '' : TEXT.strength(TEXT.strengthLevels[strength.level], strength.bits);
 
 // The message of an error from the page or the host (which rejects with plain strings), for the user.
 export const errorText = (error) => (error instanceof Error ? error.message : String(error));

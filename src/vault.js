@@ -23,23 +23,12 @@
 import { drawStrengthMeter, estimateStrength } from './password-strength.js';
 import { host as bridge } from './host.js';
 import { hideOverlay, showOverlay } from './overlay-focus.js';
+import { TEXT as PAGE_TEXT, strengthText } from './texts.js';
 import {
   autoLockMinutes, isSealedText, isWrongPassword, newPasswordProblem, unlockDelayMs, VAULT_TEXT, vaultMessage,
 } from './vault-rules.js';
 
-const TEXT = {
-  turnedOn: 'マスターパスワードで保護しました',
-  turnedOff: 'マスターパスワードによる保護を解除しました',
-  changed: 'マスターパスワードを変更しました',
-  formDiscarded: 'ロックしたため、入力途中の内容は保存されませんでした',
-  strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
-  strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
-  dialog: {
-    create: { title: 'マスターパスワードを設定', submit: '保護する' },
-    change: { title: 'マスターパスワードを変更', submit: '変更する' },
-    remove: { title: '保護を解除', submit: '解除する' },
-  },
-};
+const TEXT = PAGE_TEXT.vault;
 
 // The length of a minute for the inactivity lock: a test build may give a shorter one.
 const MINUTE_MS = globalThis.quillboxTestTimings?.lockMinuteMs ?? 60000;
@@ -198,7 +187,7 @@ function closeDialog() {
 function drawDialogStrength() {
   const { dialog } = elements;
   const strength = estimateStrength(dialog.chosen.value);
-  const text = strength.level === null ? '' : TEXT.strength(TEXT.strengthLevels[strength.level], strength.bits);
+  const text = strengthText(strength);
   drawStrengthMeter(dialog.meter, dialog.meterLabel, strength, text);
 }
 
