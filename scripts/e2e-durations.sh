@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ -z "${QUILLBOX_MEASURING_DURATIONS:-}" ]]; then
-  QUILLBOX_MEASURING_DURATIONS=1 QUILLBOX_BINARY="$PWD/build/test/quillbox" exec dbus-run-session -- \
+  QUILLBOX_MEASURING_DURATIONS=1 QUILLBOX_BINARY="$PWD/build/test/quillbox" exec \
     scripts/headless.sh '-screen 0 1280x1024x24 -maxclients 512' "$0"
 fi
 
