@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-}
 bench/setup.sh
 export QUILLBOX_BINARY=$PWD/build/test/quillbox
-on_xvfb=(xvfb-run -a -s '-screen 0 1280x1024x24 -maxclients 512')
+on_xvfb=(scripts/headless.sh '-screen 0 1280x1024x24 -maxclients 512')
 echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ {print $2; exit}' /proc/cpuinfo), $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)"
 echo "== start-up"
 "${on_xvfb[@]}" node bench/compare-startup.mjs ${runs:+"$runs"}

@@ -1,7 +1,6 @@
 #include "shell/application.hpp"
 
 #include <glib-unix.h>
-#include <X11/Xlib.h>
 #include <gtk/gtk.h>
 
 #include <csignal>
@@ -32,12 +31,6 @@ constexpr auto network_process_exit_limit = std::chrono::seconds(5);
 // change just made), and then for the host's file writes in flight.
 constexpr guint page_writes_limit_ms = 5'000;
 constexpr guint host_work_limit_ms = 10'000;
-// A start made while the last instance is still ending has now and then found its X server refusing
-// the connection for a moment; the display is asked for again for up to this long before the start
-// fails.
-constexpr int display_attempts = 10;
-constexpr gulong display_retry_pause_us = 200'000;
-
 // Run in the page as the body of an async function. The page's answer settles once every write it
 // has decided on has come back from the host; a page without the function has nothing pending.
 constexpr const char* finish_page_writes_script =
@@ -60,23 +53,6 @@ std::string application_id() {
   return std::string(identity::identifier);
 }
 
-// Waits, before GTK opens the display, until the X server named by DISPLAY takes a connection:
-// GTK cannot be asked a second time once its first try has failed. Runs before the main loop
-// exists, so the pauses hold up nothing but this start.
-void wait_for_x_server() {
-  // Xlib's thread support must come before any other Xlib call of the process, this probe's too.
-  XInitThreads();
-  const char* display = g_getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return;
-  for (int attempt = 1; attempt < display_attempts; ++attempt) {
-    if (Display* connection = XOpenDisplay(display)) {
-      XCloseDisplay(connection);
-      return;
-    }
-    g_usleep(display_retry_pause_us);
-  }
-}
-
 class Shell {
  public:
   Shell(const core::AppBuilder& builder, const core::AppContext& context, ShellOptions options)
@@ -84,7 +60,6 @@ class Shell {
 
   std::expected<int, ShellFailure> run() {
     choose_window_renderer();
-    wait_for_x_server();
     if (!gtk_init_check()) return std::unexpected(ShellFailure{FailureStage::building, "cannot open the display"});
     if (auto initialised = m_builder.init_services(); !initialised) {
       return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});

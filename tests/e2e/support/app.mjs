@@ -31,6 +31,22 @@ async function waitForDriver(port) {
   );
 }
 
+const applicationOf = (driverProcess) => childrenOf(driverProcess.pid).find((child) => commandLineOf(child)[0] === binary);
+
+// WebKitWebDriver waits for ever for an application that ended before it connected (one that could
+// not open its display, say). This rejects once that has happened, so the start fails with what the
+// driver printed instead of holding its test until the runner's limit; it settles quietly once the
+// session has started.
+async function applicationLost(driverProcess, session) {
+  const pid = await waitFor(() => session.started || applicationOf(driverProcess), {
+    timeout: 30000,
+    message: 'WebKitWebDriver to start the application',
+  });
+  if (session.started) return;
+  await waitFor(() => session.started || !isRunning(pid), { timeout: Infinity, interval: 200 });
+  if (!session.started) throw new Error('the application ended before its session started');
+}
+
 // Starts the application on `dirs` (fresh ones when absent) and waits until its page has started.
 // `args` go to the binary after "--automation" (e.g. "--no-bridge").
 export async function startApp(dirs = createDataDirs(), { args = [] } = {}) {
@@ -43,17 +59,24 @@ export async function startApp(dirs = createDataDirs(), { args = [] } = {}) {
   driverProcess.stderr.on('data', (chunk) => (driverErrors += chunk));
   try {
     await waitForDriver(port);
-    const driver = await new Builder()
-      .usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities({
-        browserName: 'quillbox',
-        'webkitgtk:browserOptions': { binary: requireBinary(), args: ['--automation', ...args] },
-      })
-      .build();
-    const pid = await waitFor(
-      () => childrenOf(driverProcess.pid).find((child) => commandLineOf(child)[0] === binary),
-      { message: 'the application process' },
-    );
+    const session = { started: false };
+    const lost = applicationLost(driverProcess, session);
+    let driver;
+    try {
+      driver = await Promise.race([
+        new Builder()
+          .usingServer(`http://127.0.0.1:${port}`)
+          .withCapabilities({
+            browserName: 'quillbox',
+            'webkitgtk:browserOptions': { binary: requireBinary(), args: ['--automation', ...args] },
+          })
+          .build(),
+        lost,
+      ]);
+    } finally {
+      session.started = true;
+    }
+    const pid = await waitFor(() => applicationOf(driverProcess), { message: 'the application process' });
     const app = { driver, driverProcess, dirs, pid, windowId: null, quit: false };
     await waitFor(() => driver.executeScript(`return ${pageStartedExpression}`), { timeout: 20000, message: 'the page to start' });
     app.windowId = await x11.findWindow(pid);
