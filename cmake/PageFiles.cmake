@@ -1,5 +1,5 @@
-# Stages the page (src/ with its style sheet compiled by Tailwind CSS's command-line build, the
-# Lucide browser build from node_modules and the generated build settings) into
+# Stages the page (src/ with its style sheet compiled by Tailwind CSS's command-line build and its
+# script modules, the generated build settings and the Lucide icons they draw bundled by esbuild) into
 # ${CMAKE_BINARY_DIR}/page, a folder a plain browser can also open over http, then generates the
 # compressed page-file table from it. Sets QUILLBOX_GENERATED_SOURCES and QUILLBOX_GENERATED_DIR for
 # the host library.
@@ -8,11 +8,13 @@ set(QUILLBOX_PAGE_SOURCE_DIR "${CMAKE_SOURCE_DIR}/src")
 set(QUILLBOX_PAGE_DIR "${CMAKE_BINARY_DIR}/page")
 set(QUILLBOX_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")
 
-# Both come from node_modules as package-lock.json pins them; the compiler runs offline.
-set(QUILLBOX_TAILWIND_CLI "${CMAKE_SOURCE_DIR}/node_modules/@tailwindcss/cli/dist/index.mjs")
-set(QUILLBOX_LUCIDE_BUILD "${CMAKE_SOURCE_DIR}/node_modules/lucide/dist/umd/lucide.min.js")
+# The tools and libraries come from node_modules as package-lock.json pins them; both run offline.
+set(QUILLBOX_NODE_MODULES "${CMAKE_SOURCE_DIR}/node_modules")
+set(QUILLBOX_TAILWIND_CLI "${QUILLBOX_NODE_MODULES}/@tailwindcss/cli/dist/index.mjs")
+set(QUILLBOX_PAGE_BUNDLER "${CMAKE_SOURCE_DIR}/cmake/bundle-page.mjs")
 find_program(QUILLBOX_NODE node REQUIRED)
-foreach(library_build IN ITEMS "${QUILLBOX_TAILWIND_CLI}" "${QUILLBOX_LUCIDE_BUILD}")
+foreach(library_build IN ITEMS "${QUILLBOX_TAILWIND_CLI}" "${QUILLBOX_NODE_MODULES}/esbuild/package.json"
+                               "${QUILLBOX_NODE_MODULES}/lucide/package.json")
   if(NOT EXISTS "${library_build}")
     message(FATAL_ERROR "${library_build} is missing: run `npm ci` in ${CMAKE_SOURCE_DIR} first")
   endif()
@@ -28,11 +30,12 @@ add_custom_command(
   OUTPUT "${QUILLBOX_PAGE_STAMP}"
   COMMAND "${CMAKE_COMMAND}"
           "-DSOURCE_DIR=${QUILLBOX_PAGE_SOURCE_DIR}" "-DPAGE_DIR=${QUILLBOX_PAGE_DIR}"
-          "-DNODE=${QUILLBOX_NODE}" "-DTAILWIND_CLI=${QUILLBOX_TAILWIND_CLI}" "-DLUCIDE=${QUILLBOX_LUCIDE_BUILD}"
+          "-DNODE=${QUILLBOX_NODE}" "-DTAILWIND_CLI=${QUILLBOX_TAILWIND_CLI}"
+          "-DBUNDLER=${QUILLBOX_PAGE_BUNDLER}" "-DNODE_MODULES=${QUILLBOX_NODE_MODULES}"
           "-DBUILD_SETTINGS=${CMAKE_BINARY_DIR}/build-settings.js" "-DSTAMP=${QUILLBOX_PAGE_STAMP}"
           -P "${CMAKE_SOURCE_DIR}/cmake/StagePage.cmake"
   DEPENDS ${QUILLBOX_PAGE_SOURCES} "${QUILLBOX_TAILWIND_CLI}" "${CMAKE_SOURCE_DIR}/package-lock.json"
-          "${QUILLBOX_LUCIDE_BUILD}"
+          "${QUILLBOX_PAGE_BUNDLER}"
           "${CMAKE_BINARY_DIR}/build-settings.js" "${CMAKE_SOURCE_DIR}/cmake/StagePage.cmake"
   COMMENT "Staging the page files"
   VERBATIM)

@@ -1,5 +1,6 @@
 # Run as `cmake -P`: rebuilds the page folder from scratch so a file deleted from src/ disappears
-# from the table too. Inputs: SOURCE_DIR, PAGE_DIR, NODE, TAILWIND_CLI, LUCIDE, BUILD_SETTINGS, STAMP.
+# from the table too. Inputs: SOURCE_DIR, PAGE_DIR, NODE, TAILWIND_CLI, BUNDLER, NODE_MODULES,
+# BUILD_SETTINGS, STAMP.
 file(REMOVE_RECURSE "${PAGE_DIR}")
 file(MAKE_DIRECTORY "${PAGE_DIR}")
 file(COPY "${SOURCE_DIR}/" DESTINATION "${PAGE_DIR}")
@@ -11,6 +12,12 @@ execute_process(
 if(NOT compiler_status EQUAL 0)
   message(FATAL_ERROR "Tailwind CSS could not compile ${SOURCE_DIR}/page.css:\n${compiler_messages}")
 endif()
-file(COPY_FILE "${LUCIDE}" "${PAGE_DIR}/lucide-offline.js")
 file(COPY_FILE "${BUILD_SETTINGS}" "${PAGE_DIR}/build-settings.js")
+# The script modules, build settings included, become one main.js with the icons it draws.
+execute_process(
+  COMMAND "${NODE}" "${BUNDLER}" "${PAGE_DIR}" "${NODE_MODULES}"
+  RESULT_VARIABLE bundler_status OUTPUT_QUIET ERROR_VARIABLE bundler_messages)
+if(NOT bundler_status EQUAL 0)
+  message(FATAL_ERROR "The page's script could not be bundled:\n${bundler_messages}")
+endif()
 file(TOUCH "${STAMP}")

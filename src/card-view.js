@@ -50,7 +50,6 @@ let cardIconTemplates = new Map();
 // placeholders one by one would freeze the window on a large list.
 export function drawCardIconTemplates() {
   cardIconTemplates = new Map();
-  if (!window.lucide) return;
   const holder = element('div');
   for (const name of CARD_ICON_NAMES) holder.append(iconPlaceholder(name, '', 24));
   drawIcons(holder);

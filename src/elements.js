@@ -1,5 +1,6 @@
 // Building the page's elements: `element` makes one with its classes and, as text, its content;
-// `drawIcons` turns the Lucide placeholders under `root` (the whole page without one) into icons.
+// `drawIcons` (from icons.js) turns the Lucide placeholders under `root` into icons.
+export { drawIcons } from './icons.js';
 
 export function element(tag, className, text) {
   const node = document.createElement(tag);
@@ -7,7 +8,3 @@ export function element(tag, className, text) {
   if (text !== undefined) node.textContent = text;
   return node;
 }
-
-export const drawIcons = (root) => {
-  if (window.lucide) window.lucide.createIcons(root ? { root } : undefined);
-};

@@ -63,7 +63,6 @@ TEST(ServeRequest, AnswersFromTheBuiltInPageFiles) {
       {"quillbox://localhost/styles.css", "styles.css", "text/css", false},
       {"quillbox://localhost/assets/logo.svg", "assets/logo.svg", "image/svg+xml", true},
       {"quillbox://localhost/page.css", "page.css", "text/css", false},
-      {"quillbox://localhost/lucide-offline.js", "lucide-offline.js", "text/javascript", false},
   };
   const PageFiles files(generated::page_file_table());
   for (const Case& c : cases) {
