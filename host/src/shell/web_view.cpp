@@ -69,6 +69,9 @@ std::expected<WebViewServices, std::string> create_web_view_services(const core:
           webkit_network_session_new(data_dir->c_str(), cache_dir.c_str())),
       .content_manager = platform::GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new()),
   };
+  // One page that never navigates away: the engine keeps no back/forward cache and the smallest
+  // memory caches for it.
+  webkit_web_context_set_cache_model(services.context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   register_page_scheme(services.context.get(), files);
   return services;
 }
