@@ -14,7 +14,7 @@
 // in the page" is the part from the start of the page's navigation, by the page's clock alone.
 //
 // usage (after bench/setup.sh):
-//   xvfb-run -a -s '-screen 0 1280x1024x24' node bench/compare-startup.mjs [runs]
+//   scripts/headless.sh '-screen 0 1280x1024x24' node bench/compare-startup.mjs [runs]
 // GSK_RENDERER=cairo in the environment measures GTK's cairo renderer instead of its default.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';

@@ -7,7 +7,7 @@
 // scrolls from the top in wheel-sized steps, one a frame, for up to twenty seconds, and reports the
 // 95th percentile and the worst of the frame gaps.
 //
-// usage: QUILLBOX_BINARY=$PWD/build/test/quillbox xvfb-run -a -s '-screen 0 1280x1024x24' \
+// usage: QUILLBOX_BINARY=$PWD/build/test/quillbox scripts/headless.sh '-screen 0 1280x1024x24' \
 //          node bench/import-10k.mjs [rows]
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';

@@ -7,7 +7,7 @@
 // the page has been still for a while (every transition of the page lasts 400 ms or less). Prints
 // the median and the worst of the runs for each path.
 //
-// usage: QUILLBOX_BINARY=$PWD/build/test/quillbox xvfb-run -a -s '-screen 0 1280x1024x24' \
+// usage: QUILLBOX_BINARY=$PWD/build/test/quillbox scripts/headless.sh '-screen 0 1280x1024x24' \
 //          node bench/interactions.mjs [records] [runs] [paths]
 // where paths names the drawing paths to run, comma-separated: shipped, cpu, gl (default: all).
 import { quitApp, runScript, startApp } from '../tests/e2e/support/app.mjs';

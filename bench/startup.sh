@@ -3,7 +3,7 @@
 # launch until the page has loaded, and the memory (RSS) of the application and its engine
 # processes at that moment. Needs the WebDriver build (its --probe-script switch reports the load).
 #
-# usage: bench/startup.sh [BINARY] [RUNS]     (run it inside xvfb-run)
+# usage: bench/startup.sh [BINARY] [RUNS]     (run it inside scripts/headless.sh)
 set -euo pipefail
 binary=${1:-build/test/quillbox}
 runs=${2:-5}
