@@ -9,7 +9,8 @@
 // Which records show their password in the clear is kept here by position (`revealedPasswords`);
 // a change that moves records moves the set with them (`followRecords`, with revealed-positions.js).
 import { copySecret, copyText } from './toast.js';
-import { drawIcons, element } from './elements.js';
+import { element } from './elements.js';
+import { drawIcons } from './icons.js';
 import { fieldText } from './record-fields.js';
 import { readAccounts } from './storage.js';
 import { searchActive } from './search.js';

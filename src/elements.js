@@ -1,6 +1,4 @@
-// Building the page's elements: `element` makes one with its classes and, as text, its content;
-// `drawIcons` (from icons.js) turns the Lucide placeholders under `root` into icons.
-export { drawIcons } from './icons.js';
+// Building the page's elements: `element` makes one with its classes and, as text, its content.
 
 export function element(tag, className, text) {
   const node = document.createElement(tag);

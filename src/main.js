@@ -25,7 +25,7 @@ import { unscramblableCharacters } from './scrambling.js';
 import { accountsToCsv, parseCsv, planCsvImport } from './csv.js';
 import { generatePassword } from './password-generator.js';
 import { copyText, showToast } from './toast.js';
-import { drawIcons } from './elements.js';
+import { drawIcons } from './icons.js';
 import { followRecords, showPasswordRevealed } from './card-view.js';
 import {
   focusListFromSearch, jumpToListEnd, recordGone, recordSearchTexts, renderList, sameControlNow,
