@@ -45,12 +45,12 @@ describe('account records', () => {
     const mail = { service: 'Mail', id: 'me@example.com', pass: scramble('hunter2', key), memo: 'first\nsecond' };
     await waitForMirror(app, [mail]);
     assert.equal(await storedAccountsText(app), JSON.stringify([mail]));
-    assert.equal(await isShown(app, '#modal'), false);
+    await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the entry form to close after the save' });
 
     await addEntry(app, { service: 'Bank', id: 'b', pass: 'pw2', memo: '' });
     const bank = { service: 'Bank', id: 'b', pass: scramble('pw2', key), memo: '' };
     await waitForMirror(app, [mail, bank]);
-    assert.deepEqual(await cardTitles(app), ['Mail', 'Bank']);
+    await waitFor(async () => (await cardTitles(app)).join() === 'Mail,Bank', { message: 'the new card drawn after Mail' });
 
     await click(app, '#card-0 .icon-edit');
     await waitFor(() => isShown(app, '#modal'), { message: 'the form in edit mode' });
@@ -63,6 +63,7 @@ describe('account records', () => {
     const mailChanged = { ...mail, pass: scramble('changed', key) };
     await waitForMirror(app, [mailChanged, bank]);
     assert.deepEqual(await storedAccounts(app), [mailChanged, bank]);
+    await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the entry form to close after the edit' });
     assert.deepEqual(
       await runScript(app, "return [document.getElementById('modalTitle').textContent, optCase.checked, optSymbol.checked, fService.value]"),
       ['新規登録', true, false, ''],
@@ -92,7 +93,7 @@ describe('account records', () => {
       assert.deepEqual(await storedAccounts(app), [record('Kept', 'pk')].map((entry) => ({ ...entry, id: 'k' })));
       assert.deepEqual(await runScript(app, "return [toast.classList.contains('hidden'), toast.textContent]"), [true, '']);
       await waitForCards(app, 1);
-      assert.equal(await isShown(app, '#modal'), false);
+      await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the entry form to close after the save' });
     } finally {
       mkdirSync(app.dirs.documents);
     }
