@@ -75,12 +75,14 @@ describe('account records', () => {
     await click(app, '#btnConfirmDelete');
     await waitForMirror(app, [bank]);
     assert.deepEqual(await storedAccounts(app), [bank]);
+    await waitFor(async () => !(await isShown(app, '#delConfirm')), { message: 'the confirmation to close' });
 
     await click(app, '#card-0 .icon-delete');
     await waitFor(() => isShown(app, '#delConfirm'), { message: 'the delete confirmation' });
     await click(app, '#btnConfirmDelete');
     await waitFor(() => readMirror(app) === '[]', { message: 'an empty passwords.json' });
     assert.equal(await storedAccountsText(app), '[]');
+    await waitFor(async () => !(await isShown(app, '#delConfirm')), { message: 'the confirmation to close' });
     assert.equal(await isShown(app, '#empty'), true);
     await waitForMessage(app, /^log Documents saved: .*\/Documents\/passwords\.json$/);
   });
@@ -184,6 +186,7 @@ describe('account records', () => {
     await waitFor(() => isShown(app, '#delConfirm'), { message: 'the delete confirmation' });
     await click(app, '#btnConfirmDelete');
     await waitForMirror(app, [b, c, d]);
+    await waitFor(async () => !(await isShown(app, '#delConfirm')), { message: 'the confirmation to close' });
     await runScript(app, 'openModal()');
     await fillAndSave(app, { memo: 'edited' });
     await waitForMirror(app, [b, { ...c, memo: 'edited' }, d]);
