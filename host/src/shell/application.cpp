@@ -31,6 +31,7 @@ constexpr auto network_process_exit_limit = std::chrono::seconds(5);
 // change just made), and then for the host's file writes in flight.
 constexpr guint page_writes_limit_ms = 5'000;
 constexpr guint host_work_limit_ms = 10'000;
+
 // Run in the page as the body of an async function. The page's answer settles once every write it
 // has decided on has come back from the host; a page without the function has nothing pending.
 constexpr const char* finish_page_writes_script =
