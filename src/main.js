@@ -4,7 +4,8 @@
 import { donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay, topOverlay } from './overlay-focus.js';
 import { decodeCsvBytes } from './csv-encoding.js';
-import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
+import { NO_STRENGTH, drawStrengthMeter, generatedStrength } from './password-strength.js';
+import { prepareEstimator, rateStrength } from './strength-client.js';
 import { offerUndo, takeStandingOffer, UNDO_OFFER_MS, withdrawUndo } from './undo-delete.js';
 import { describeForeignImport } from './foreign-csv.js';
 import { attachSearchField, focusSearchField, prepareSearch } from './search.js';
@@ -35,6 +36,9 @@ import { moveFocusedCard, startPhysicalDrag } from './card-drag.js';
 import { currentSettings, initConfig, saveSettings, toggleTheme } from './settings.js';
 import { attachVault, confirmUnprotectedExport, lockNow } from './vault.js';
 import { infoPanel } from './info-panels.js';
+import {
+  attachPasswordReport, closePasswordReport, dropPasswordReport, followListChange, openPasswordReport,
+} from './password-report.js';
 
 const CSV_FILTERS = [{ name: 'CSV', extensions: ['csv'] }];
 
@@ -85,13 +89,26 @@ function clearPassError() {
   message.classList.add('hidden');
 }
 
+function drawPasswordStrength(strength) {
+  drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), strength, strengthText(strength));
+}
+
+// A typed password is rated by the strength worker, with the entry's service name and user ID as
+// words an attacker knows; a rating that arrives after the fields have changed again is dropped.
+// Until the first rating arrives the meter keeps what it showed.
 function showPasswordStrength() {
   const password = byId('fPass').value;
-  const strength = form.generated?.password === password
-    ? generatedStrength(password.length, form.generated.poolSize)
-    : estimateStrength(password);
-  const text = strengthText(strength);
-  drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), strength, text);
+  if (password === '') return drawPasswordStrength(NO_STRENGTH);
+  if (form.generated?.password === password) {
+    return drawPasswordStrength(generatedStrength(password.length, form.generated.poolSize));
+  }
+  const userInputs = [byId('fService').value, byId('fId').value];
+  const stillShown = () => byId('fPass').value === password
+    && byId('fService').value === userInputs[0] && byId('fId').value === userInputs[1];
+  rateStrength(password, userInputs).then(
+    (strength) => stillShown() && drawPasswordStrength(strength),
+    () => stillShown() && drawPasswordStrength(NO_STRENGTH),
+  );
 }
 
 function resetEntryForm() {
@@ -113,7 +130,10 @@ function fillGeneratedPassword() {
   showPasswordStrength();
 }
 
-window.openModal = () => showOverlay(byId('modal'));
+window.openModal = () => {
+  prepareEstimator();
+  showOverlay(byId('modal'));
+};
 window.closeModal = () => {
   hideOverlay(byId('modal'));
   maskPassword();
@@ -177,10 +197,40 @@ window.handleSubmit = async (event) => {
     showStoredChange(before, accounts, change);
     await afterNextFrame();
     window.closeModal();
+    followListChange();
   } finally {
     form.saving = false;
   }
 };
+
+// ---------------------------------------------------------------------------
+// Password report (password-report.js)
+// ---------------------------------------------------------------------------
+
+window.openPasswordReport = () => {
+  window.closeSettings();
+  openPasswordReport();
+};
+window.closePasswordReport = closePasswordReport;
+
+if (byId('healthModal')) {
+  attachPasswordReport({
+    overlay: byId('healthModal'),
+    status: byId('healthStatus'),
+    summary: byId('healthSummary'),
+    rows: byId('healthRows'),
+    breachButton: byId('btnBreachCheck'),
+  }, {
+    entries: () => readAccounts().map((record, position) => ({
+      key: position,
+      service: fieldText(record, 'service'),
+      id: fieldText(record, 'id'),
+      password: unscramblePassword(fieldText(record, 'pass')),
+    })),
+    nameOf: (position) => fieldText(readAccounts()[position] ?? {}, 'service') || TEXT.unnamed,
+    openEntry: (position) => window.editItem(position),
+  });
+}
 
 // ---------------------------------------------------------------------------
 // Deletion and its undo
@@ -347,6 +397,7 @@ window.openUrl = async (url) => {
 const OVERLAY_CLOSERS = {
   modal: () => window.closeModal(),
   settingsModal: () => window.closeSettings(),
+  healthModal: () => window.closePasswordReport(),
   delConfirm: () => window.closeDelete(),
 };
 
@@ -363,6 +414,7 @@ function dropListFromPage() {
   window.closeDelete();
   window.closeInfo();
   window.closeSettings();
+  dropPasswordReport();
   withdrawUndo();
   byId('search').value = '';
   showSearchResults('');
@@ -376,7 +428,7 @@ window.lockNow = lockNow;
 // The window operations the markup's controls call (see markup-actions.js).
 const MARKUP_OPERATIONS = [
   'openSettings', 'closeSettings', 'toggleTheme', 'startNewEntry', 'closeModal', 'handleSubmit', 'closeDelete',
-  'exportData', 'importData', 'showAppInfo', 'closeInfo',
+  'exportData', 'importData', 'showAppInfo', 'closeInfo', 'openPasswordReport', 'closePasswordReport',
 ];
 
 function clearSearch() {
@@ -403,7 +455,7 @@ byId('fPass')?.addEventListener('input', clearPassError);
 if (byId('fPass') && byId('btnRevealPass')) {
   attachPasswordReveal(byId('fPass'), byId('btnRevealPass'), TEXT.revealPassword, drawIcons);
 }
-byId('fPass')?.addEventListener('input', showPasswordStrength);
+for (const id of ['fPass', 'fService', 'fId']) byId(id)?.addEventListener('input', showPasswordStrength);
 byId('list')?.addEventListener('scroll', scheduleCardWindowFit, { passive: true });
 if (byId('list')) new ResizeObserver(scheduleCardWindowFit).observe(byId('list'));
 
@@ -423,6 +475,7 @@ window.addEventListener('keydown', jumpToListEnd);
 bindShortcuts({
   'Ctrl+N': () => window.startNewEntry(),
   'Ctrl+F': () => focusSearchField(byId('search')),
+  'Ctrl+Shift+H': () => window.openPasswordReport(),
   'Alt+ArrowUp': (event) => moveFocusedCard(event, -1),
   'Alt+ArrowDown': (event) => moveFocusedCard(event, 1),
 }, { blocked: overlayIsOpen });

@@ -20,7 +20,8 @@
 //   settings(), saveSettings()   the settings object and its saving
 //   showToast(text)
 
-import { drawStrengthMeter, estimateStrength } from './password-strength.js';
+import { NO_STRENGTH, drawStrengthMeter } from './password-strength.js';
+import { prepareEstimator, rateStrength, releaseEstimator } from './strength-client.js';
 import { host as bridge } from './host.js';
 import { hideOverlay, showOverlay } from './overlay-focus.js';
 import { TEXT as PAGE_TEXT, strengthText } from './texts.js';
@@ -71,6 +72,7 @@ export function lockNow() {
   vault.phase = 'locked';
   vault.opened = null;
   clearTimeout(vault.idleTimer);
+  releaseEstimator();
   closeDialog();
   answerExport(false);
   vault.formDiscarded = hooks.onLocked() === true || vault.formDiscarded;
@@ -171,6 +173,7 @@ function openDialog(mode) {
   dialog.currentRow.classList.toggle('hidden', mode === 'create');
   dialog.newRows.classList.toggle('hidden', mode === 'remove');
   showMessage(dialog.message, '');
+  if (mode !== 'remove') prepareEstimator();
   drawDialogStrength();
   showOverlay(dialog.overlay);
   (mode === 'create' ? dialog.chosen : dialog.current).focus();
@@ -186,9 +189,14 @@ function closeDialog() {
 
 function drawDialogStrength() {
   const { dialog } = elements;
-  const strength = estimateStrength(dialog.chosen.value);
-  const text = strengthText(strength);
-  drawStrengthMeter(dialog.meter, dialog.meterLabel, strength, text);
+  const password = dialog.chosen.value;
+  const draw = (strength) => drawStrengthMeter(dialog.meter, dialog.meterLabel, strength, strengthText(strength));
+  if (password === '') return draw(NO_STRENGTH);
+  const stillShown = () => dialog.chosen.value === password;
+  rateStrength(password, []).then(
+    (strength) => stillShown() && draw(strength),
+    () => stillShown() && draw(NO_STRENGTH),
+  );
 }
 
 async function submitDialog(event) {

@@ -193,6 +193,13 @@
         text: text('clipboard:write_secret_text', 'text', value),
       })),
     },
+    breach: {
+      // Hashes only: the page never sends a password for the breach check.
+      lookup: operation('breach:lookup', (path, hashes) => ({
+        path: text('breach:lookup', 'path', path),
+        hashes: texts('breach:lookup', 'hashes', hashes),
+      })),
+    },
     vault: {
       // The master password goes to the host, which makes the key and keeps it; the page gets
       // sealed text and, once unlocked, the list's text.

@@ -1,0 +1,184 @@
+// The "パスワード診断" view: every entry whose password is weak, used by another entry too, a near
+// variant of another's, short, empty or (after the breach check) seen in a breach, once, with all
+// its reasons, and a summary above. The findings are computed in the strength worker
+// (password-health.js there) from the list in the page's memory; nothing of it is stored, and no
+// password text is shown. A row names its entry by the key the caller gives (the record's
+// identity); activating it opens that entry's form. While the view is open it follows the list:
+// the caller says when the list changed, and the report is computed and drawn again.
+//
+// The breach check is opt-in: the user picks a downloaded list of breached passwords' SHA-1 hashes
+// in the open dialog; the page hashes each password with the web platform's digest and sends only
+// the hashes to the host, which searches the file (hostBridge.breach.lookup). The file stays
+// chosen for the run: entries changed later are looked up in it as the report is drawn again.
+import { hideOverlay, showOverlay } from './overlay-focus.js';
+import { REASONS, withBreaches } from './password-health.js';
+import { computeFindings } from './strength-client.js';
+import { host } from './host.js';
+import { TEXT, errorText } from './texts.js';
+
+const BREACH_FILTERS = [{ name: 'Pwned Passwords (SHA-1)', extensions: ['txt'] }];
+const NOT_A_BREACH_LIST = 'breach: the file is not a list of SHA-1 hashes sorted by hash';
+
+let view = null; // { overlay, status, summary, rows, breachButton, entries, nameOf, openEntry }
+let computing = 0; // the latest computation's number: an older one's answer is dropped
+const breach = { file: null, timesSeen: new Map() }; // SHA-1 (upper-case hex) → times seen
+
+const isOpen = () => view !== null && !view.overlay.classList.contains('hidden');
+
+async function sha1Hex(text) {
+  const digest = await crypto.subtle.digest('SHA-1', new TextEncoder().encode(text));
+  return Array.from(new Uint8Array(digest), (byte) => byte.toString(16).padStart(2, '0')).join('').toUpperCase();
+}
+
+function showStatus(text) {
+  view.status.textContent = text;
+  view.status.classList.toggle('hidden', text === '');
+}
+
+function reasonText(reason) {
+  const others = (reason.others ?? []).map(view.nameOf);
+  switch (reason.kind) {
+    case 'breached': return TEXT.health.breached(reason.count);
+    case 'reused': return TEXT.health.reused(others);
+    case 'similar': return TEXT.health.similar(others);
+    default: return TEXT.health.reasons[reason.kind];
+  }
+}
+
+function drawSummary(report) {
+  const items = [
+    [TEXT.health.checked, report.checked],
+    [TEXT.health.withFindings, report.rows.length],
+    ...REASONS.map((kind) => [TEXT.health.reasons[kind], report.counts[kind]]),
+  ];
+  view.summary.replaceChildren(...items.map(([label, count]) => {
+    const item = document.createElement('div');
+    item.className = 'health-count rounded-lg px-2 py-1';
+    const term = document.createElement('dt');
+    term.className = 'opacity-70';
+    term.textContent = label;
+    const value = document.createElement('dd');
+    value.className = 'font-bold';
+    value.textContent = String(count);
+    item.append(term, value);
+    return item;
+  }));
+}
+
+function rowFor({ key, reasons }) {
+  const row = document.createElement('li');
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.className = 'health-row w-full text-left px-3 py-2 rounded-xl';
+  button.dataset.record = String(key);
+  const name = document.createElement('span');
+  name.className = 'block font-bold text-sm truncate';
+  name.textContent = view.nameOf(key);
+  const badges = document.createElement('span');
+  badges.className = 'flex flex-wrap gap-1 mt-1';
+  for (const reason of reasons) {
+    const badge = document.createElement('span');
+    badge.className = `health-reason health-reason-${reason.kind} text-xs px-2 py-0.5 rounded-full`;
+    badge.dataset.reason = reason.kind;
+    badge.textContent = reasonText(reason);
+    badges.append(badge);
+  }
+  button.append(name, badges);
+  button.addEventListener('click', () => view.openEntry(key));
+  row.append(button);
+  return row;
+}
+
+function drawReport(report) {
+  drawSummary(report);
+  view.rows.replaceChildren(...report.rows.map(rowFor));
+  showStatus(report.rows.length === 0 ? TEXT.health.noFindings : '');
+}
+
+// Counts for the hashes not yet looked up in the chosen file; false when the lookup failed.
+async function lookUpBreaches(hashes) {
+  const unknown = [...new Set(hashes)].filter((hash) => !breach.timesSeen.has(hash));
+  if (breach.file === null || unknown.length === 0) return true;
+  try {
+    const counts = await host().breach.lookup(breach.file, unknown);
+    unknown.forEach((hash, index) => breach.timesSeen.set(hash, counts[index]));
+    return true;
+  } catch (error) {
+    const reason = errorText(error);
+    showStatus(reason === NOT_A_BREACH_LIST ? TEXT.health.notABreachList : TEXT.health.breachFailed(reason));
+    breach.file = null;
+    return false;
+  }
+}
+
+async function computeAndDraw() {
+  const number = ++computing;
+  const entries = view.entries();
+  view.overlay.setAttribute('aria-busy', 'true');
+  showStatus(TEXT.health.computing);
+  try {
+    const findings = await computeFindings(entries);
+    const hashes = breach.file === null ? [] : await Promise.all(entries.map(({ password }) => sha1Hex(password)));
+    const looked = await lookUpBreaches(hashes.filter((hash, index) => entries[index].password !== ''));
+    if (number !== computing || !isOpen()) return;
+    const seenByKey = new Map(entries.map(({ key, password }, index) =>
+      [key, password === '' ? 0 : breach.timesSeen.get(hashes[index]) ?? 0]));
+    const report = withBreaches(findings, entries.map(({ key }) => key), (key) => seenByKey.get(key) ?? 0);
+    const status = view.status.textContent;
+    drawReport(report);
+    if (!looked) showStatus(status);
+  } catch (error) {
+    if (number === computing) showStatus(TEXT.health.failed(errorText(error)));
+  } finally {
+    if (number === computing) view.overlay.removeAttribute('aria-busy');
+  }
+}
+
+async function checkBreaches() {
+  const bridge = host();
+  if (!bridge) return;
+  let file;
+  try {
+    file = await bridge.dialog.open({ multiple: false, filters: BREACH_FILTERS });
+  } catch (error) {
+    showStatus(TEXT.health.breachFailed(errorText(error)));
+    return;
+  }
+  if (typeof file !== 'string' || !isOpen()) return;
+  breach.file = file;
+  breach.timesSeen.clear();
+  await computeAndDraw();
+}
+
+export function openPasswordReport() {
+  if (!view) return;
+  showOverlay(view.overlay);
+  computeAndDraw();
+}
+
+export function closePasswordReport() {
+  if (!view) return;
+  computing++;
+  hideOverlay(view.overlay);
+}
+
+// The list changed: an open report is computed and drawn again.
+export function followListChange() {
+  if (isOpen()) computeAndDraw();
+}
+
+// Lock: the report leaves the page, with the breach check's answers (which tell of passwords).
+export function dropPasswordReport() {
+  closePasswordReport();
+  view?.rows.replaceChildren();
+  view?.summary.replaceChildren();
+  breach.file = null;
+  breach.timesSeen.clear();
+}
+
+// `entries()` gives the list as [{ key, service, id, password }] with passwords in plain text;
+// `nameOf(key)` the name an entry is shown by; `openEntry(key)` opens its form.
+export function attachPasswordReport(elements, { entries, nameOf, openEntry }) {
+  view = { ...elements, entries, nameOf, openEntry };
+  view.breachButton.addEventListener('click', checkBreaches);
+}

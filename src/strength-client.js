@@ -1,0 +1,64 @@
+// The page's side of the strength worker (strength-worker.js, a script of its own that the page
+// loads only when a password is first rated or the report first computed, so the start-up script
+// stays small). The worker and whatever it was asked are dropped on lock, so no password outlives
+// the list on screen there.
+import { NO_STRENGTH } from './password-strength.js';
+
+const WORKER_SCRIPT = './strength-worker.js';
+
+let worker = null;
+let nextRequest = 1;
+const waiting = new Map(); // request id → { resolve, reject }
+
+function failAll(reason) {
+  for (const { reject } of waiting.values()) reject(new Error(reason));
+  waiting.clear();
+}
+
+function estimatorWorker() {
+  if (worker) return worker;
+  worker = new Worker(WORKER_SCRIPT);
+  worker.addEventListener('message', ({ data: { id, result, error } }) => {
+    const request = waiting.get(id);
+    if (!request) return;
+    waiting.delete(id);
+    if (error === undefined) request.resolve(result);
+    else request.reject(new Error(error));
+  });
+  worker.addEventListener('error', (event) => {
+    event.preventDefault();
+    releaseEstimator(event.message || 'the strength estimator could not be loaded');
+  });
+  return worker;
+}
+
+// Starts loading the estimator ahead of the first rating (when the form opens).
+export function prepareEstimator() {
+  estimatorWorker();
+}
+
+function ask(request) {
+  return new Promise((resolve, reject) => {
+    const id = nextRequest++;
+    waiting.set(id, { resolve, reject });
+    estimatorWorker().postMessage({ ...request, id });
+  });
+}
+
+// `userInputs`: the texts an attacker is assumed to know (the entry's service name and user ID).
+export async function rateStrength(password, userInputs) {
+  if (password === '') return NO_STRENGTH;
+  const [strength] = await ask({ kind: 'rate', passwords: [{ password, userInputs }] });
+  return strength;
+}
+
+// The password report (password-health.js) over `entries` ([{ key, service, id, password }]).
+export const computeFindings = (entries) => ask({ kind: 'report', entries });
+
+// Ends the worker, with its dictionaries and every password it was given; the next rating starts a
+// new one. Pending ratings reject.
+export function releaseEstimator(reason = 'the strength estimator was released') {
+  worker?.terminate();
+  worker = null;
+  failAll(reason);
+}
