@@ -11,7 +11,7 @@ constexpr std::size_t hash_digits = 40;
 // The longest line the form allows: a hash, a colon, a count of up to 20 digits and CR LF.
 constexpr std::size_t longest_line = hash_digits + 1 + 20 + 2;
 // Below this many bytes between the bounds, the rest is read through in one go.
-constexpr std::uint64_t scan_window = 16 * 1024;
+constexpr std::uint64_t scan_window = 4 * 1024;
 
 using Digest = std::array<char, hash_digits>;
 
