@@ -90,7 +90,8 @@ describe('master password protection', () => {
     await waitFor(() => isShown(app, '#vaultModal'), { message: 'the master password dialog' });
     assert.match(await textOf(app, '#vaultModal'), /復元もできません/);
     await typeInto(app, '#vaultNew', master);
-    assert.match(await textOf(app, '#vaultStrengthLabel'), /^強度: /);
+    // Rated in the strength worker, which loads on the dialog's first opening.
+    await waitFor(async () => /^強度: /.test(await textOf(app, '#vaultStrengthLabel')), { message: 'the strength hint' });
     await typeInto(app, '#vaultRepeat', `${master}x`);
     await pressKeys(app, 'Return');
     await waitFor(async () => (await textOf(app, '#vaultMessage')) === '2つの入力が一致しません', { message: 'the mismatch' });
