@@ -89,46 +89,50 @@ function rowFor({ key, reasons }) {
   return row;
 }
 
-function drawReport(report) {
+// `note`: what the status line says instead of its own word on the report.
+function drawReport(report, note = null) {
   drawSummary(report);
   view.rows.replaceChildren(...report.rows.map(rowFor));
-  showStatus(report.rows.length === 0 ? TEXT.health.noFindings : '');
+  showStatus(note ?? (report.rows.length === 0 ? TEXT.health.noFindings : ''));
 }
 
-// Counts for the hashes not yet looked up in the chosen file; false when the lookup failed.
+// Counts for the hashes not yet looked up in the chosen file; the message to show when the lookup
+// failed, else null.
 async function lookUpBreaches(hashes) {
   const unknown = [...new Set(hashes)].filter((hash) => !breach.timesSeen.has(hash));
-  if (breach.file === null || unknown.length === 0) return true;
+  if (breach.file === null || unknown.length === 0) return null;
   try {
     const counts = await host().breach.lookup(breach.file, unknown);
     unknown.forEach((hash, index) => breach.timesSeen.set(hash, counts[index]));
-    return true;
+    return null;
   } catch (error) {
-    const reason = errorText(error);
-    showStatus(reason === NOT_A_BREACH_LIST ? TEXT.health.notABreachList : TEXT.health.breachFailed(reason));
     breach.file = null;
-    return false;
+    const reason = errorText(error);
+    return reason === NOT_A_BREACH_LIST ? TEXT.health.notABreachList : TEXT.health.breachFailed(reason);
   }
 }
 
+// The breach check's answers go in first (they are quick); the findings then arrive from the
+// worker, drawn as they come while the passwords are rated.
 async function computeAndDraw() {
   const number = ++computing;
+  const current = () => number === computing && isOpen();
   const entries = view.entries();
   view.overlay.setAttribute('aria-busy', 'true');
   showStatus(TEXT.health.computing);
   try {
-    const findings = await computeFindings(entries);
     const hashes = breach.file === null ? [] : await Promise.all(entries.map(({ password }) => sha1Hex(password)));
-    const looked = await lookUpBreaches(hashes.filter((hash, index) => entries[index].password !== ''));
-    if (number !== computing || !isOpen()) return;
+    const problem = await lookUpBreaches(hashes.filter((hash, index) => entries[index].password !== ''));
     const seenByKey = new Map(entries.map(({ key, password }, index) =>
       [key, password === '' ? 0 : breach.timesSeen.get(hashes[index]) ?? 0]));
-    const report = withBreaches(findings, entries.map(({ key }) => key), (key) => seenByKey.get(key) ?? 0);
-    const status = view.status.textContent;
-    drawReport(report);
-    if (!looked) showStatus(status);
+    const keys = entries.map(({ key }) => key);
+    const withBreachesSeen = (findings) => withBreaches(findings, keys, (key) => seenByKey.get(key) ?? 0);
+    const findings = await computeFindings(entries, ({ report, rated, total }) => {
+      if (current()) drawReport(withBreachesSeen(report), problem ?? TEXT.health.rating(rated, total));
+    });
+    if (current()) drawReport(withBreachesSeen(findings), problem);
   } catch (error) {
-    if (number === computing) showStatus(TEXT.health.failed(errorText(error)));
+    if (current()) showStatus(TEXT.health.failed(errorText(error)));
   } finally {
     if (number === computing) view.overlay.removeAttribute('aria-busy');
   }

@@ -8,7 +8,7 @@ const WORKER_SCRIPT = './strength-worker.js';
 
 let worker = null;
 let nextRequest = 1;
-const waiting = new Map(); // request id → { resolve, reject }
+const waiting = new Map(); // request id → { resolve, reject, onProgress }
 
 function failAll(reason) {
   for (const { reject } of waiting.values()) reject(new Error(reason));
@@ -18,9 +18,10 @@ function failAll(reason) {
 function estimatorWorker() {
   if (worker) return worker;
   worker = new Worker(WORKER_SCRIPT);
-  worker.addEventListener('message', ({ data: { id, result, error } }) => {
+  worker.addEventListener('message', ({ data: { id, result, error, progress } }) => {
     const request = waiting.get(id);
     if (!request) return;
+    if (progress !== undefined) return request.onProgress?.(progress);
     waiting.delete(id);
     if (error === undefined) request.resolve(result);
     else request.reject(new Error(error));
@@ -37,10 +38,10 @@ export function prepareEstimator() {
   estimatorWorker();
 }
 
-function ask(request) {
+function ask(request, onProgress) {
   return new Promise((resolve, reject) => {
     const id = nextRequest++;
-    waiting.set(id, { resolve, reject });
+    waiting.set(id, { resolve, reject, onProgress });
     estimatorWorker().postMessage({ ...request, id });
   });
 }
@@ -53,7 +54,8 @@ export async function rateStrength(password, userInputs) {
 }
 
 // The password report (password-health.js) over `entries` ([{ key, service, id, password }]).
-export const computeFindings = (entries) => ask({ kind: 'report', entries });
+// Until it is whole, `onProgress({ report, rated, total })` gets it with the entries rated so far.
+export const computeFindings = (entries, onProgress) => ask({ kind: 'report', entries }, onProgress);
 
 // Ends the worker, with its dictionaries and every password it was given; the next rating starts a
 // new one. Pending ratings reject.

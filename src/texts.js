@@ -49,6 +49,7 @@ export const TEXT = {
     checked: '確認した件数',
     withFindings: '問題のある件数',
     computing: '診断しています…',
+    rating: (rated, total) => `パスワードの強度を判定しています…（${rated}/${total}件）`,
     noFindings: '問題のあるパスワードは見つかりませんでした',
     failed: (reason) => `診断できませんでした: ${reason}`,
     notABreachList:
