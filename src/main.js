@@ -5,7 +5,7 @@ import { donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay, topOverlay } from './overlay-focus.js';
 import { decodeCsvBytes } from './csv-encoding.js';
 import { NO_STRENGTH, drawStrengthMeter, generatedStrength } from './password-strength.js';
-import { prepareEstimator, rateStrength } from './strength-client.js';
+import { rateStrength } from './strength-client.js';
 import { offerUndo, takeStandingOffer, UNDO_OFFER_MS, withdrawUndo } from './undo-delete.js';
 import { describeForeignImport } from './foreign-csv.js';
 import { attachSearchField, focusSearchField, prepareSearch } from './search.js';
@@ -130,10 +130,7 @@ function fillGeneratedPassword() {
   showPasswordStrength();
 }
 
-window.openModal = () => {
-  prepareEstimator();
-  showOverlay(byId('modal'));
-};
+window.openModal = () => showOverlay(byId('modal'));
 window.closeModal = () => {
   hideOverlay(byId('modal'));
   maskPassword();

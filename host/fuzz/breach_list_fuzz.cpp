@@ -81,14 +81,15 @@ std::string hash_of(unsigned prefix, unsigned n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input = fuzz::text_of(data, size);
-  // 400 lines below every hash starting "01", 400 above every hash starting "FE", the input between.
+  // 120 lines below every hash starting "01", 120 above every hash starting "FE", the input between:
+  // more than the search reads through at its end, so it bisects first.
   std::string list;
-  for (unsigned n = 0; n < 400; ++n) list += hash_of(0x00, n) + ":" + std::to_string(n + 1) + "\n";
+  for (unsigned n = 0; n < 120; ++n) list += hash_of(0x00, n) + ":" + std::to_string(n + 1) + "\n";
   list += input;
   if (!input.empty() && input.back() != '\n') list += "\n";
-  for (unsigned n = 0; n < 400; ++n) list += hash_of(0xFF, n) + ":" + std::to_string(n + 1) + "\r\n";
+  for (unsigned n = 0; n < 120; ++n) list += hash_of(0xFF, n) + ":" + std::to_string(n + 1) + "\r\n";
 
-  std::vector<std::string> hashes = {hash_of(0x00, 0), hash_of(0x00, 399), hash_of(0xFF, 0), hash_of(0xFF, 399),
+  std::vector<std::string> hashes = {hash_of(0x00, 0), hash_of(0x00, 119), hash_of(0xFF, 0), hash_of(0xFF, 119),
                                      hash_of(0x80, 0), std::string(40, '0'), std::string(40, 'F')};
   for (std::size_t at = input.find(':'); at != std::string_view::npos && hashes.size() < 24; at = input.find(':', at + 1)) {
     if (at < 40 || !core::is_sha1_hex(input.substr(at - 40, 40))) continue;
