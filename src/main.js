@@ -224,7 +224,6 @@ if (byId('healthModal')) {
       id: fieldText(record, 'id'),
       password: unscramblePassword(fieldText(record, 'pass')),
     })),
-    nameOf: (position) => fieldText(readAccounts()[position] ?? {}, 'service') || TEXT.unnamed,
     openEntry: (position) => window.editItem(position),
   });
 }

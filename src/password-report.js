@@ -19,7 +19,11 @@ import { TEXT, errorText } from './texts.js';
 const BREACH_FILTERS = [{ name: 'Pwned Passwords (SHA-1)', extensions: ['txt'] }];
 const NOT_A_BREACH_LIST = 'breach: the file is not a list of SHA-1 hashes sorted by hash';
 
-let view = null; // { overlay, status, summary, rows, breachButton, entries, nameOf, openEntry }
+let view = null; // { overlay, status, summary, rows, breachButton, entries, openEntry }
+// The names of the entries the report in view was computed from, by key.
+let names = new Map();
+// A row names at most this many of the entries that share or resemble its password.
+const NAMED_OTHERS = 3;
 let computing = 0; // the latest computation's number: an older one's answer is dropped
 const breach = { file: null, timesSeen: new Map() }; // SHA-1 (upper-case hex) → times seen
 
@@ -35,12 +39,15 @@ function showStatus(text) {
   view.status.classList.toggle('hidden', text === '');
 }
 
+const nameOf = (key) => names.get(key) || TEXT.unnamed;
+
 function reasonText(reason) {
-  const others = (reason.others ?? []).map(view.nameOf);
+  const others = (reason.others ?? []).slice(0, NAMED_OTHERS).map(nameOf);
+  const more = Math.max(0, (reason.others?.length ?? 0) - NAMED_OTHERS);
   switch (reason.kind) {
     case 'breached': return TEXT.health.breached(reason.count);
-    case 'reused': return TEXT.health.reused(others);
-    case 'similar': return TEXT.health.similar(others);
+    case 'reused': return TEXT.health.reused(others, more);
+    case 'similar': return TEXT.health.similar(others, more);
     default: return TEXT.health.reasons[reason.kind];
   }
 }
@@ -73,7 +80,7 @@ function rowFor({ key, reasons }) {
   button.dataset.record = String(key);
   const name = document.createElement('span');
   name.className = 'block font-bold text-sm truncate';
-  name.textContent = view.nameOf(key);
+  name.textContent = nameOf(key);
   const badges = document.createElement('span');
   badges.className = 'flex flex-wrap gap-1 mt-1';
   for (const reason of reasons) {
@@ -118,6 +125,7 @@ async function computeAndDraw() {
   const number = ++computing;
   const current = () => number === computing && isOpen();
   const entries = view.entries();
+  names = new Map(entries.map(({ key, service }) => [key, service]));
   view.overlay.setAttribute('aria-busy', 'true');
   showStatus(TEXT.health.computing);
   try {
@@ -176,13 +184,14 @@ export function dropPasswordReport() {
   closePasswordReport();
   view?.rows.replaceChildren();
   view?.summary.replaceChildren();
+  names = new Map();
   breach.file = null;
   breach.timesSeen.clear();
 }
 
 // `entries()` gives the list as [{ key, service, id, password }] with passwords in plain text;
-// `nameOf(key)` the name an entry is shown by; `openEntry(key)` opens its form.
-export function attachPasswordReport(elements, { entries, nameOf, openEntry }) {
-  view = { ...elements, entries, nameOf, openEntry };
+// `openEntry(key)` opens an entry's form.
+export function attachPasswordReport(elements, { entries, openEntry }) {
+  view = { ...elements, entries, openEntry };
   view.breachButton.addEventListener('click', checkBreaches);
 }

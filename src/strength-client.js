@@ -46,11 +46,31 @@ function ask(request, onProgress) {
   });
 }
 
+// A rating takes a tenth of a second and more: while one is under way, only the latest of the
+// ratings asked for since waits for its turn, and those it replaced reject.
+let rating = null; // the promise of the rating under way
+let next = null; // { password, userInputs, resolve, reject } waiting for it
+
+function rateNext() {
+  if (next === null) {
+    rating = null;
+    return;
+  }
+  const { password, userInputs, resolve, reject } = next;
+  next = null;
+  rating = ask({ kind: 'rate', passwords: [{ password, userInputs }] })
+    .then(([strength]) => resolve(strength), reject)
+    .finally(rateNext);
+}
+
 // `userInputs`: the texts an attacker is assumed to know (the entry's service name and user ID).
-export async function rateStrength(password, userInputs) {
-  if (password === '') return NO_STRENGTH;
-  const [strength] = await ask({ kind: 'rate', passwords: [{ password, userInputs }] });
-  return strength;
+export function rateStrength(password, userInputs) {
+  if (password === '') return Promise.resolve(NO_STRENGTH);
+  return new Promise((resolve, reject) => {
+    next?.reject(new Error('the strength estimate was asked for again'));
+    next = { password, userInputs, resolve, reject };
+    if (rating === null) rateNext();
+  });
 }
 
 // The password report (password-health.js) over `entries` ([{ key, service, id, password }]).
@@ -62,5 +82,7 @@ export const computeFindings = (entries, onProgress) => ask({ kind: 'report', en
 export function releaseEstimator(reason = 'the strength estimator was released') {
   worker?.terminate();
   worker = null;
+  next?.reject(new Error(reason));
+  next = null;
   failAll(reason);
 }
