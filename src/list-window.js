@@ -63,8 +63,8 @@ export function recordGone() {
 
 export const recordSearchTexts = (record) => [fieldText(record, 'service'), fieldText(record, 'id'), fieldText(record, 'memo')];
 
-// Draws the cards of `accounts` anew, or of those the search lets through, with their own message
-// when there are none. The cards shown until now stay until the new ones replace them: with their
+// Draws the cards of `shownList` (a snapshot of the store) anew, or of those the search lets
+// through, with their own message when there are none. The cards shown until now stay until the new ones replace them: with their
 // margins they keep the list as tall as it was, so it stays scrolled where it was.
 function showAccounts(list, shownList, fadeIn) {
   cancelAnimationFrame(cardWindow.frame);
