@@ -121,6 +121,7 @@ describe('the password report', () => {
     await pressKeys(app, 'ctrl+a');
     await typeText(app, 'Fixed#Mail8qZ!w2');
     await click(app, '#entryForm button[type="submit"]');
+    await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the entry form to close' });
     shown = await waitForReport(app, ({ rows }) => !rows.some(([name]) => name === 'Weak Mail'), 'the fixed entry to leave');
     assert.deepEqual(shown.rows, ROWS.filter(([name]) => name !== 'Weak Mail'));
     assert.deepEqual(shown.counts, { ...COUNTS, 問題のある件数: 7, 弱い: 0 });
