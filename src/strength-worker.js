@@ -4,8 +4,8 @@
 //   { id, kind: 'rate', passwords: [{ password, userInputs }] }  → { id, result: [strength] }
 //   { id, kind: 'report', entries: [{ key, service, id, password }] } → { id, result: report }
 // or { id, error }. Rating a long list takes seconds, so a report request is also answered, first
-// at once and then every so often, with { id, progress: { report, rated, total } }: the report
-// with the entries rated so far (the others not yet called weak). Ratings are kept for the
+// at once and then, every so often when more weak ones were found, with { id, progress: { report,
+// rated, total } }: the report with the entries rated so far (the others not yet called weak). Ratings are kept for the
 // worker's life, so the report drawn again after an edit rates only what changed; the page ends
 // the worker on lock, and them with it.
 import { estimateStrength } from './strength-estimator.js';
@@ -39,13 +39,16 @@ function report(id, entries) {
   });
   if (waiting.length === 0) return findings();
   self.postMessage({ id, progress: { report: findings(), rated: entries.length - waiting.length, total: entries.length } });
+  // Each answer redraws the report's rows: one is sent only when a weak one was found since.
   let lastProgress = performance.now();
+  let weakShown = weak.size;
   waiting.forEach((entry, index) => {
     rate(entry);
-    if (performance.now() - lastProgress < PROGRESS_EVERY_MS || index === waiting.length - 1) return;
+    if (weak.size === weakShown || performance.now() - lastProgress < PROGRESS_EVERY_MS || index === waiting.length - 1) return;
     const rateNow = entries.length - waiting.length + index + 1;
     self.postMessage({ id, progress: { report: findings(), rated: rateNow, total: entries.length } });
     lastProgress = performance.now();
+    weakShown = weak.size;
   });
   return findings();
 }
