@@ -50,6 +50,28 @@ function boundedDistance(a, b, limit) {
   return previous[b.length];
 }
 
+// Every text that `letters` (an array of characters) becomes with at most `deletions` of them
+// deleted, itself included.
+function deletionNeighbours(letters, deletions) {
+  const found = new Set([letters.join('')]);
+  let round = [letters];
+  for (let pass = 0; pass < deletions; pass++) {
+    const next = [];
+    for (const word of round) {
+      for (let at = 0; at < word.length; at++) {
+        const shortened = [...word.slice(0, at), ...word.slice(at + 1)];
+        const text = shortened.join('');
+        if (!found.has(text)) {
+          found.add(text);
+          next.push(shortened);
+        }
+      }
+    }
+    round = next;
+  }
+  return found;
+}
+
 export function stemsAreSimilar(a, b) {
   const first = characters(a);
   const second = characters(b);
@@ -76,12 +98,23 @@ export function similarGroups(passwords) {
     while (parent.get(stem) !== stem) stem = parent.get(stem);
     return stem;
   };
-  // Stems that could be within the edits allowed differ in length by at most 2: sorted by length,
-  // each is compared with the ones after it until that gap is passed.
-  const byLength = distinctStems.map((stem) => ({ stem, length: characters(stem).length })).sort((x, y) => x.length - y.length);
-  for (let n = 0; n < byLength.length; n++) {
-    for (let m = n + 1; m < byLength.length && byLength[m].length - byLength[n].length <= 2; m++) {
-      if (stemsAreSimilar(byLength[n].stem, byLength[m].stem)) parent.set(root(byLength[m].stem), root(byLength[n].stem));
+  // Two stems within `k` edits of each other both lose at most `k` characters to the same text:
+  // each stem is filed under every text it becomes with up to its own allowance of deletions, and
+  // only stems filed under a common text are compared.
+  const filed = new Map(); // text left after deletions → stems
+  for (const stem of distinctStems) {
+    for (const shortened of deletionNeighbours(characters(stem), editsAllowed(characters(stem).length))) {
+      const stems = filed.get(shortened);
+      if (stems === undefined) filed.set(shortened, [stem]);
+      else if (stems.at(-1) !== stem) stems.push(stem);
+    }
+  }
+  for (const candidates of filed.values()) {
+    for (let n = 0; n < candidates.length; n++) {
+      for (let m = n + 1; m < candidates.length; m++) {
+        const [first, second] = [root(candidates[n]), root(candidates[m])];
+        if (first !== second && stemsAreSimilar(candidates[n], candidates[m])) parent.set(second, first);
+      }
     }
   }
   const groups = new Map(); // root stem → indices
