@@ -3,7 +3,8 @@
 // dates and letters written as digits needs for it, by the zxcvbn estimator. The account's own
 // service name and user ID count as words the attacker knows, so a password built from them rates
 // weak. Building the estimator's dictionaries takes a while and much memory: this module runs in
-// the strength worker, loaded the first time a password is rated.
+// the strength worker, loaded the first time a password is rated, and builds them on the first
+// rating, so the worker answers what needs no rating (the report's other findings) before that.
 import { ZxcvbnFactory } from '@zxcvbn-ts/core';
 import * as common from '@zxcvbn-ts/language-common';
 import * as english from '@zxcvbn-ts/language-en';
@@ -21,17 +22,22 @@ const japaneseDictionary = Object.fromEntries(
 // verdict stayed the same.
 const LETTER_SUBSTITUTIONS_TRIED = 8;
 
-const estimator = new ZxcvbnFactory({
-  dictionary: { ...common.dictionary, ...english.dictionary, ...japaneseDictionary },
-  graphs: common.adjacencyGraphs,
-  translations: japanese.translations,
-  l33tMaxSubstitutions: LETTER_SUBSTITUTIONS_TRIED,
-});
+let estimator = null;
+
+function builtEstimator() {
+  estimator ??= new ZxcvbnFactory({
+    dictionary: { ...common.dictionary, ...english.dictionary, ...japaneseDictionary },
+    graphs: common.adjacencyGraphs,
+    translations: japanese.translations,
+    l33tMaxSubstitutions: LETTER_SUBSTITUTIONS_TRIED,
+  });
+  return estimator;
+}
 
 // `userInputs`: texts the attacker is assumed to know (the account's service name and user ID);
 // empty ones are left out.
 export function estimateStrength(password, userInputs = []) {
   if (password === '') return NO_STRENGTH;
   const known = userInputs.filter((input) => typeof input === 'string' && input !== '');
-  return strengthFromGuesses(estimator.check(password, known).guessesLog10);
+  return strengthFromGuesses(builtEstimator().check(password, known).guessesLog10);
 }
