@@ -24,6 +24,7 @@ let view = null; // { overlay, status, summary, rows, breachButton, entries, ope
 let names = new Map();
 // A row names at most this many of the entries that share or resemble its password.
 const NAMED_OTHERS = 3;
+let drawnRows = new Map(); // key → { item, signature }: the rows on screen and the texts they show
 let computing = 0; // the latest computation's number: an older one's answer is dropped
 const breach = { file: null, timesSeen: new Map() }; // SHA-1 (upper-case hex) → times seen
 
@@ -72,35 +73,86 @@ function drawSummary(report) {
   }));
 }
 
-function rowFor({ key, reasons }) {
+// What a row shows: its entry's name and a badge per reason.
+const rowTexts = ({ key, reasons }) => ({
+  name: nameOf(key),
+  badges: reasons.map((reason) => ({ kind: reason.kind, text: reasonText(reason) })),
+});
+
+function rowFor(key, { name, badges }) {
   const row = document.createElement('li');
   const button = document.createElement('button');
   button.type = 'button';
   button.className = 'health-row w-full text-left px-3 py-2 rounded-xl';
   button.dataset.record = String(key);
-  const name = document.createElement('span');
-  name.className = 'block font-bold text-sm truncate';
-  name.textContent = nameOf(key);
-  const badges = document.createElement('span');
-  badges.className = 'flex flex-wrap gap-1 mt-1';
-  for (const reason of reasons) {
+  const title = document.createElement('span');
+  title.className = 'block font-bold text-sm truncate';
+  title.textContent = name;
+  const badgeList = document.createElement('span');
+  badgeList.className = 'flex flex-wrap gap-1 mt-1';
+  for (const { kind, text } of badges) {
     const badge = document.createElement('span');
-    badge.className = `health-reason health-reason-${reason.kind} text-xs px-2 py-0.5 rounded-full`;
-    badge.dataset.reason = reason.kind;
-    badge.textContent = reasonText(reason);
-    badges.append(badge);
+    badge.className = `health-reason health-reason-${kind} text-xs px-2 py-0.5 rounded-full`;
+    badge.dataset.reason = kind;
+    badge.textContent = text;
+    badgeList.append(badge);
   }
-  button.append(name, badges);
+  button.append(title, badgeList);
   button.addEventListener('click', () => view.openEntry(key));
   row.append(button);
   return row;
 }
 
+// The report is drawn again as ratings arrive and as the list changes, over a thousand rows and
+// more. A row whose texts are unchanged stays as it is, only new or changed rows are built, and
+// rows are moved only where the order differs; the rows are placed a few milliseconds' worth at a
+// time, one batch a frame, so the page keeps drawing. A newer drawing takes over from an
+// unfinished one. Resolves once every row is in place.
+const DRAWING_BUDGET_MS = 8;
+let drawing = 0; // the latest drawing's number
+
+const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+
+async function drawRows(rows) {
+  const number = ++drawing;
+  const nextDrawn = new Map();
+  let cursor = view.rows.firstElementChild;
+  let batchStart = performance.now();
+  for (const row of rows) {
+    if (performance.now() - batchStart > DRAWING_BUDGET_MS) {
+      await nextFrame();
+      if (number !== drawing) return;
+      batchStart = performance.now();
+    }
+    const texts = rowTexts(row);
+    const signature = JSON.stringify(texts);
+    const drawn = drawnRows.get(row.key);
+    const item = drawn?.signature === signature ? drawn.item : rowFor(row.key, texts);
+    nextDrawn.set(row.key, { item, signature });
+    drawnRows.set(row.key, { item, signature }); // for a newer drawing that takes over
+    if (item === cursor) cursor = cursor.nextElementSibling;
+    else view.rows.insertBefore(item, cursor);
+  }
+  // Every row of the report now stands before the cursor: what follows it is drawn no more.
+  while (cursor) {
+    const stale = cursor;
+    cursor = cursor.nextElementSibling;
+    stale.remove();
+  }
+  drawnRows = nextDrawn;
+}
+
+function clearRows() {
+  drawing++;
+  view.rows.replaceChildren();
+  drawnRows = new Map();
+}
+
 // `note`: what the status line says instead of its own word on the report.
 function drawReport(report, note = null) {
   drawSummary(report);
-  view.rows.replaceChildren(...report.rows.map(rowFor));
   showStatus(note ?? (report.rows.length === 0 ? TEXT.health.noFindings : ''));
+  return drawRows(report.rows);
 }
 
 // Counts for the hashes not yet looked up in the chosen file; the message to show when the lookup
@@ -138,7 +190,7 @@ async function computeAndDraw() {
     const findings = await computeFindings(entries, ({ report, rated, total }) => {
       if (current()) drawReport(withBreachesSeen(report), problem ?? TEXT.health.rating(rated, total));
     });
-    if (current()) drawReport(withBreachesSeen(findings), problem);
+    if (current()) await drawReport(withBreachesSeen(findings), problem);
   } catch (error) {
     if (current()) showStatus(TEXT.health.failed(errorText(error)));
   } finally {
@@ -168,10 +220,12 @@ export function openPasswordReport() {
   computeAndDraw();
 }
 
+// The rows go with the view: a hidden report's rows would all be laid out again when it shows.
 export function closePasswordReport() {
   if (!view) return;
   computing++;
   hideOverlay(view.overlay);
+  clearRows();
 }
 
 // The list changed: an open report is computed and drawn again.
@@ -182,7 +236,6 @@ export function followListChange() {
 // Lock: the report leaves the page, with the breach check's answers (which tell of passwords).
 export function dropPasswordReport() {
   closePasswordReport();
-  view?.rows.replaceChildren();
   view?.summary.replaceChildren();
   names = new Map();
   breach.file = null;
