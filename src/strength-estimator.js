@@ -17,10 +17,11 @@ const japaneseDictionary = Object.fromEntries(
   Object.entries(japanese.dictionary).map(([name, words]) => [`${name}-ja`, words]),
 );
 
-// Each letter-for-symbol variant the estimator tries costs a pass over every dictionary; past a
-// few, a long password with many digits and symbols took a tenth of a second and more while the
-// verdict stayed the same.
-const LETTER_SUBSTITUTIONS_TRIED = 8;
+// Each letter-for-symbol variant the estimator tries costs a pass over every dictionary, and the
+// report rates every password of the list. Three substitutions already find the common words
+// written with digits and symbols ("p4$$w0rd", "m0nk3y12", "1l0v3y0u" rate as with eight);
+// random printable passwords, which offer many more, rate a third faster.
+const LETTER_SUBSTITUTIONS_TRIED = 3;
 
 let estimator = null;
 

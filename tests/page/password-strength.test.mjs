@@ -32,6 +32,10 @@ test('known passwords rate at the levels of their kind', () => {
     ['tarou1985', [], FAIRLY_WEAK],
     ['qwertyuiop', [], WEAK],
     ['P@ssw0rd', [], WEAK],
+    // common words with digits and symbols for letters, up to four of them
+    ['p4$$w0rd', [], WEAK],
+    ['1l0v3y0u', [], WEAK],
+    ['m0nk3y12', [], FAIRLY_WEAK],
     // a word with digits for letters among random symbols: the estimator finds only part of it
     ['Tr0ub4dor&3', [], VERY_STRONG],
     // the account's own service name or user ID as the password, or built from them
