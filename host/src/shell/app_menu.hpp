@@ -16,7 +16,10 @@ platform::GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package)
 // Menu bar model, application actions (About, Quit) and every shortcut. `package` must outlive `app`.
 void install_default_menu(GtkApplication* app, const core::PackageInfo& package);
 
+class VaultScreen;
+
 // The window's own actions the menu items name: closing, window states, editing and locking.
-void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view);
+// `vault_screen` must outlive the window.
+void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view, VaultScreen& vault_screen);
 
 }  // namespace quillbox::shell

@@ -16,6 +16,8 @@
 
 namespace quillbox::shell {
 
+class VaultScreen;
+
 enum class FailureStage {
   building,        // the application could not be built (display, service initialisation)
   opening_window,  // the main window could not be created at launch
@@ -38,6 +40,8 @@ struct ShellOptions {
   // True while the host's own work (a file write the page started) is still under way; quitting
   // waits for it, within a limit, after the windows are gone.
   std::function<bool()> host_work_pending;
+  // What the window shows of the protected list, and its locks; must outlive the run.
+  VaultScreen* vault_screen = nullptr;
 };
 
 // Runs the event loop until the application quits; the exit status on a normal end.
