@@ -5,7 +5,7 @@ import { donationUrl } from './build-settings.js';
 import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay, topOverlay } from './overlay-focus.js';
 import { decodeCsvBytes } from './csv-encoding.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
-import { offerUndo, takeStandingOffer, UNDO_OFFER_MS, withdrawUndo } from './undo-delete.js';
+import { offerUndo, takeStandingOffer, UNDO_OFFER_MS } from './undo-delete.js';
 import { describeForeignImport } from './foreign-csv.js';
 import { attachSearchField, focusSearchField, prepareSearch } from './search.js';
 import { bindShortcuts } from './shortcuts.js';
@@ -18,7 +18,7 @@ import { host } from './host.js';
 import { LOG, TEXT, errorText, strengthText } from './texts.js';
 import { fieldText, locateRecord } from './record-fields.js';
 import {
-  mirrorText, readAccounts, storeAccounts, storedAccountsValue, writePlainText, writeSealedText,
+  mirrorText, readAccounts, storeAccounts, writePlainText, writeSealedText,
 } from './storage.js';
 import { scramblePassword, unscramblePassword } from './stored-password.js';
 import { unscramblableCharacters } from './scrambling.js';
@@ -33,7 +33,7 @@ import {
 } from './list-window.js';
 import { moveFocusedCard, startPhysicalDrag } from './card-drag.js';
 import { currentSettings, initConfig, saveSettings, toggleTheme } from './settings.js';
-import { attachVault, confirmUnprotectedExport, lockNow } from './vault.js';
+import { attachVault, confirmUnprotectedExport, lockNow, vaultReady } from './vault.js';
 import { infoPanel } from './info-panels.js';
 
 const CSV_FILTERS = [{ name: 'CSV', extensions: ['csv'] }];
@@ -350,27 +350,7 @@ const OVERLAY_CLOSERS = {
   delConfirm: () => window.closeDelete(),
 };
 
-// ---------------------------------------------------------------------------
-// Locking (master password protection, vault.js)
-// ---------------------------------------------------------------------------
-
-// Every dialog closes and the list leaves the page; true when the entry form was open, whose
-// content is thrown away.
-function dropListFromPage() {
-  const formWasOpen = !byId('modal').classList.contains('hidden');
-  window.closeModal();
-  resetEntryForm();
-  window.closeDelete();
-  window.closeInfo();
-  window.closeSettings();
-  withdrawUndo();
-  byId('search').value = '';
-  showSearchResults('');
-  renderList();
-  return formWasOpen;
-}
-
-// File → Lock (Ctrl+L) and the desktop's screen saver ask for this through the host.
+// File → Lock (Ctrl+L) and the lock button ask the host, which locks and ends this page.
 window.lockNow = lockNow;
 
 // The window operations the markup's controls call (see markup-actions.js).
@@ -413,7 +393,6 @@ window.addEventListener('click', (event) => {
 });
 
 // Escape closes the overlay on top, one per press: the one beneath takes the input again.
-// The master password dialogs close themselves (vault.js); the unlock screen never closes by a key.
 const ESCAPE_CLOSERS = { ...OVERLAY_CLOSERS, infoModal: () => window.closeInfo() };
 window.addEventListener('keydown', (event) => {
   const top = topOverlay();
@@ -436,14 +415,12 @@ const editsText = (element) => element instanceof HTMLTextAreaElement || element
 // takes a standing offer to undo a deletion. Otherwise (false) the text fields' own undo runs.
 window.takeUndo = () => !overlayIsOpen() && !editsText(document.activeElement) && takeStandingOffer();
 
-// While the stored list is sealed, the page starts on the unlock screen and renders no list.
+// While the host keeps the list protected, the page renders it once the host has handed it over.
 attachVault({
-  storedValue: storedAccountsValue,
   plainText: () => mirrorText(readAccounts()),
   storeSealed: writeSealedText,
   storePlain: writePlainText,
   onUnlocked: renderList,
-  onLocked: dropListFromPage,
   settings: currentSettings,
   saveSettings,
   showToast,
@@ -470,6 +447,7 @@ document.addEventListener('DOMContentLoaded', async () => {
   } else {
     console.warn(LOG.noHost);
   }
+  await vaultReady;
   // Icons, cards and version are on screen with the next frame: what the start-up benchmark
   // measures against other programs.
   requestAnimationFrame(() => performance.mark('quillbox:interactive'));

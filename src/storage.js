@@ -14,10 +14,10 @@
 // Every stored text passes through one pair: `encodeAccounts` (list → text) and `decodeAccounts`
 // (text → list, or null when unreadable); the Documents copy's text is made by `mirrorText`.
 //
-// While a master password protects the list (vault.js), both places hold the sealed object
-// instead: the list is read from the opened text while unlocked (none while locked), and every
-// change is sealed by the host first, so local storage is written once the sealed text is back.
-// Nothing is stored while locked; a sealed value that does not open is never replaced.
+// While a master password protects the list (vault.js), the host keeps it sealed in its vault.json
+// and the copy in Documents holds the same sealed object; local storage holds no list at all. The
+// list is read from the text the host opened, and every change is sealed by the host first.
+// Nothing is stored while locked.
 //
 // An unreadable stored value is copied aside (a local-storage key, and a file named by its content
 // in the app's data folder) before anything may replace it, and the user is told where.
@@ -101,10 +101,11 @@ function storeSealed(list) {
   }));
 }
 
-// A sealed text in both places: made when protection is turned on or the password changes.
+// The sealed text the host wrote to its vault.json, in the copy in Documents; local storage keeps
+// no list beside it.
 export function writeSealedText(text) {
   guardUnreadable();
-  localStorage.setItem(ACCOUNTS_KEY, text);
+  localStorage.removeItem(ACCOUNTS_KEY);
   return trackWrite(writeMirror(text));
 }
 

@@ -1,5 +1,6 @@
 #include "services/vault.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/unlock_tries.hpp"
@@ -98,10 +99,11 @@ VaultResult<KeyPtr> new_key(std::string& password, std::uint64_t opslimit, const
   return KeyPtr(std::move(*key));
 }
 
-// The passes that take the costs' time here, measured with a throwaway key at the minimum passes.
+// The passes that take the costs' time here, measured with a throwaway key at the minimum passes
+// and a quarter of the memory (the time grows with both alike), so measuring costs little.
 VaultResult<std::uint64_t> measure_opslimit(const core::VaultCosts& costs) {
   core::KdfParameters kdf = fresh_kdf_parameters();
-  kdf.memlimit = costs.memlimit;
+  kdf.memlimit = std::max(costs.memlimit / 4, core::sealed_min_memlimit);
   auto timed = derive_timed("calibration", kdf);
   if (!timed) return std::unexpected(timed.error());
   return core::calibrated_opslimit(timed->took, kdf, costs);

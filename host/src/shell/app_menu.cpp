@@ -146,9 +146,10 @@ void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view, Vault
       {"undo", undo, nullptr, nullptr, nullptr, {}},   {"redo", redo, nullptr, nullptr, nullptr, {}},
       {"cut", cut, nullptr, nullptr, nullptr, {}},     {"copy", copy, nullptr, nullptr, nullptr, {}},
       {"paste", paste, nullptr, nullptr, nullptr, {}}, {"select-all", select_all, nullptr, nullptr, nullptr, {}},
-      {"lock", lock, nullptr, nullptr, nullptr, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(window), editing, G_N_ELEMENTS(editing), view);
+  const GActionEntry locking[] = {{"lock", lock, nullptr, nullptr, nullptr, {}}};
+  g_action_map_add_action_entries(G_ACTION_MAP(window), locking, G_N_ELEMENTS(locking), &vault_screen);
   const GActionEntry window_states[] = {
       {"close", close_window, nullptr, nullptr, nullptr, {}},
       {"minimize", minimize, nullptr, nullptr, nullptr, {}},

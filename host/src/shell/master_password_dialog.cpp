@@ -151,6 +151,14 @@ class Dialog {
     gtk_widget_set_visible(m_message, !text.empty());
   }
 
+  // After a refusal the first field takes the input again, its text selected to be typed over.
+  void refuse(const char* text) {
+    show_message(text);
+    GtkWidget* first = m_current != nullptr ? m_current : m_chosen;
+    gtk_widget_grab_focus(first);
+    gtk_editable_select_region(GTK_EDITABLE(first), 0, -1);
+  }
+
   void draw_strength() {
     m_weak_confirmed = false;
     std::string chosen = text_of(m_chosen);
@@ -162,9 +170,11 @@ class Dialog {
 
   void set_working(bool working) {
     m_working = working;
-    for (GtkWidget* field : {m_current, m_chosen, m_repeated, m_submit}) {
-      if (field != nullptr) gtk_widget_set_sensitive(field, !working);
+    // The fields keep the focus, read-only, so the keyboard stays in the dialog (Esc cancels).
+    for (GtkWidget* field : {m_current, m_chosen, m_repeated}) {
+      if (field != nullptr) gtk_editable_set_editable(GTK_EDITABLE(field), !working);
     }
+    gtk_widget_set_sensitive(m_submit, !working);
     gtk_accessible_update_state(GTK_ACCESSIBLE(m_window), GTK_ACCESSIBLE_STATE_BUSY, working, -1);
     show_message(working ? vault_ja::working : "");
   }
@@ -179,14 +189,17 @@ class Dialog {
       core::wipe(chosen);
       core::wipe(repeated);
     };
-    if (m_current != nullptr && current.empty()) return forget(), show_message(vault_ja::empty_password);
+    if (m_current != nullptr && current.empty()) return forget(), refuse(vault_ja::empty_password);
     if (m_chosen != nullptr) {
       const auto problem =
           services::new_password_problem(chosen, repeated, m_current != nullptr ? &current : nullptr);
-      if (problem != NewPasswordProblem::none) return forget(), show_message(problem_text(problem));
+      if (problem != NewPasswordProblem::none) return forget(), refuse(problem_text(problem));
+      // A weak password goes ahead on the second press; typing in the new field asks again.
       if (services::is_weak(services::estimate_strength(chosen)) && !m_weak_confirmed) {
+        forget();
+        show_message(vault_ja::weak_confirm);
         m_weak_confirmed = true;
-        return forget(), show_message(vault_ja::weak_confirm);
+        return;
       }
     }
     core::wipe(repeated);
@@ -206,11 +219,9 @@ class Dialog {
     if (m_closed) return;  // cancelled: what the step made was dropped
     if (result || result.error().refusal == VaultRefusal::cancelled) return finish(std::move(result));
     set_working(false);
-    show_message(vault_ja::refusal_text(result.error(), 0));
-    if (m_kind == VaultDialog::turn_on && result.error().refusal != VaultRefusal::wrong_password) {
-      return finish(std::move(result));  // the list was handed to the step: it cannot be tried again
-    }
-    gtk_widget_grab_focus(m_current != nullptr ? m_current : m_chosen);
+    // The list was handed to the step: turning on cannot be tried again from this dialog.
+    if (m_kind == VaultDialog::turn_on) return finish(std::move(result));
+    refuse(vault_ja::refusal_text(result.error(), 0).c_str());
   }
 
   void finish(VaultResult<std::string> result);

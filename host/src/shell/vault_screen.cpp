@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/identity.hpp"
 #include "platform/user_folders.hpp"
 #include "shell/master_password_dialog.hpp"
 #include "shell/native_dialogs.hpp"
@@ -86,10 +87,23 @@ void VaultScreen::lock() {
   close_open_choosers();
   if (m_window == nullptr || !m_page_shown) return;
   m_page_shown = false;
-  // The page's process ends: nothing of the list it held survives in it. The view stays, and is
-  // loaded anew after the unlock.
-  webkit_web_view_terminate_web_process(m_view.get());
+  end_page();
   show_unlock_view();
+}
+
+// The page's process ends: nothing of the list it held survives in it. The view stays, and is
+// loaded anew after the unlock.
+void VaultScreen::end_page() {
+#if QUILLBOX_WEBDRIVER
+  // A driven view's automation session ends with its web process, so in a test build a driven
+  // view is emptied instead: an empty document of the page's origin takes the page's place.
+  if (webkit_web_view_is_controlled_by_automation(m_view.get())) {
+    const std::string empty_address = std::string(identity::page_origin) + "/locked";
+    webkit_web_view_load_html(m_view.get(), "<!doctype html><title>Quillbox</title>", empty_address.c_str());
+    return;
+  }
+#endif
+  webkit_web_view_terminate_web_process(m_view.get());
 }
 
 void VaultScreen::show_dialog(services::VaultDialog dialog, std::string plaintext,

@@ -47,6 +47,7 @@ class VaultScreen {
 
  private:
   void show_unlock_view();
+  void end_page();
   void show_page();
   void watch_input();
   void note_input();
