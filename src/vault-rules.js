@@ -33,12 +33,22 @@ export const VAULT_TEXT = {
   failed: (reason) => `処理できませんでした: ${reason}`,
 };
 
-// The host's rejection texts (host/src/services/vault_texts.hpp), as the user reads them.
+// The host's rejection texts, by their names in host/src/services/vault_texts.hpp (a test of the
+// page, tests/page/vault-rules.test.mjs, holds each to the host's text of that name), as the user
+// reads them; `cancelled` is the user closing the host's dialog. The host's other texts read as a
+// failure with the text.
+export const HOST_REJECTIONS = {
+  not_opened: 'vault: the master password does not open the sealed list',
+  damaged: 'vault: the sealed list is damaged: ',
+  unknown_version: 'vault: unknown sealed list version ',
+  out_of_memory: 'vault: not enough memory to derive the key',
+  cancelled: 'vault: cancelled',
+};
 const REJECTIONS = [
-  ['vault: the master password does not open the sealed list', VAULT_TEXT.wrongPassword],
-  ['vault: the sealed list is damaged: ', VAULT_TEXT.damaged],
-  ['vault: unknown sealed list version ', VAULT_TEXT.unknownVersion],
-  ['vault: not enough memory to derive the key', VAULT_TEXT.outOfMemory],
+  [HOST_REJECTIONS.not_opened, VAULT_TEXT.wrongPassword],
+  [HOST_REJECTIONS.damaged, VAULT_TEXT.damaged],
+  [HOST_REJECTIONS.unknown_version, VAULT_TEXT.unknownVersion],
+  [HOST_REJECTIONS.out_of_memory, VAULT_TEXT.outOfMemory],
 ];
 
 const errorText = (error) => (typeof error === 'string' ? error : String(error?.message ?? error));
@@ -50,4 +60,4 @@ export function vaultMessage(error) {
 }
 
 // The user closed the host's dialog: nothing changed, and nothing needs saying.
-export const isCancelled = (error) => errorText(error) === 'vault: cancelled';
+export const isCancelled = (error) => errorText(error) === HOST_REJECTIONS.cancelled;
