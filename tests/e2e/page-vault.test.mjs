@@ -135,12 +135,11 @@ describe('master password protection, typed into the host', () => {
     ]) {
       const before = readVault(app);
       await runScript(app, replaceEverything);
-      const late = runScript(app, `return new Promise((resolve) => setTimeout(() =>
-        window.__store('[{"service":"Planted after the lock","id":"","pass":"","memo":""}]').then(() => 'stored', String).then(resolve), 300))`)
-        .catch(() => 'the page was ended first');
-      lock();
+      await lock();
       await untilLocked(app, 'a lock the page could not refuse');
-      assert.notEqual(await late, 'stored');
+      // The document that took the page's place still reaches the bridge: the host refuses it.
+      assert.equal(await runScript(app, `return hostBridge.vault.store('[{"service":"Planted after the lock"}]')
+        .then(() => 'stored', String)`), 'vault: not allowed while locked');
       assert.equal(readVault(app), before, 'nothing reached vault.json after the lock');
       await unlockWith(app, master);
     }
