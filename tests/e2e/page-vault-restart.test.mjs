@@ -72,9 +72,15 @@ test('protection leaves no record text on disk, and a new run opens only with th
       + ' ? resolve(true) : setTimeout(look, 20)); look(); })']);
     try {
       assert.deepEqual(webProcessesOf(second.child.pid), [], 'no web process while locked');
-      await x11.typeText(second.windowId, master);
-      await x11.pressKeys(second.windowId, 'Return');
-      await waitFor(() => second.output().includes('probe-result: true'), { timeout: 30000, message: 'the record shown after unlocking' });
+      // Keys typed before the unlock view is on screen are lost, and a try typed while the last one
+      // is still answered is dropped: the password is typed again until the page answers.
+      const shown = () => second.output().includes('probe-result: true');
+      await waitFor(async () => {
+        await x11.pressKeys(second.windowId, 'ctrl+a', 'BackSpace');
+        await x11.typeText(second.windowId, master);
+        await x11.pressKeys(second.windowId, 'Return');
+        return waitFor(shown, { timeout: 5000, message: 'the page' }).catch(() => false);
+      }, { timeout: 40000, interval: 0, message: 'the record shown after unlocking' });
       assert.equal(readFileSync(mirrorFile, 'utf8'), readFileSync(vaultFile, 'utf8'), 'unlocking writes only the sealed list');
       await x11.pressKeys(second.windowId, 'ctrl+l');
       await waitFor(() => webProcessesOf(second.child.pid).length === 0, { message: 'the page\'s process to end with the lock' });
