@@ -2,10 +2,11 @@
 // in memory and whose page is emptied rather than ended on a lock): protection turned on in the
 // host's dialog leaves no record text in any file under HOME, the engine's included; the next run
 // starts on the host's unlock view with no web process at all, the master password typed into it
-// shows the list, and a lock ends the page's web process.
+// shows the list, and a lock ends the page's web process: Ctrl+L, and the host's inactivity timer
+// (the settings' one minute, of four seconds in this run).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync, existsSync, lstatSync } from 'node:fs';
+import { readdirSync, readFileSync, existsSync, lstatSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
@@ -67,7 +68,8 @@ test('protection leaves no record text on disk, and a new run opens only with th
     }
 
     // Second run: the unlock view, and no page process until the master password is typed in.
-    const second = await launchDirectly(dirs, ['--probe-await-script=new Promise((resolve) => {'
+    writeFileSync(join(dirs.appData, 'config.json'), JSON.stringify({ theme: 'dark', autoLockMinutes: 1 }));
+    const second = await launchDirectly(dirs, ['--lock-minute-ms=4000', '--probe-await-script=new Promise((resolve) => {'
       + `const look = () => (document.querySelector('#list .list-card')?.textContent.includes(${JSON.stringify(record.service)})`
       + ' ? resolve(true) : setTimeout(look, 20)); look(); })']);
     try {
@@ -75,15 +77,19 @@ test('protection leaves no record text on disk, and a new run opens only with th
       // Keys typed before the unlock view is on screen are lost, and a try typed while the last one
       // is still answered is dropped: the password is typed again until the page answers.
       const shown = () => second.output().includes('probe-result: true');
-      await waitFor(async () => {
+      const unlock = (until) => waitFor(async () => {
         await x11.pressKeys(second.windowId, 'ctrl+a', 'BackSpace');
         await x11.typeText(second.windowId, master);
         await x11.pressKeys(second.windowId, 'Return');
-        return waitFor(shown, { timeout: 5000, message: 'the page' }).catch(() => false);
-      }, { timeout: 40000, interval: 0, message: 'the record shown after unlocking' });
+        return waitFor(until, { timeout: 5000, message: 'the page' }).catch(() => false);
+      }, { timeout: 40000, interval: 0, message: 'the page shown after unlocking' });
+      await unlock(shown);
       assert.equal(readFileSync(mirrorFile, 'utf8'), readFileSync(vaultFile, 'utf8'), 'unlocking writes only the sealed list');
       await x11.pressKeys(second.windowId, 'ctrl+l');
       await waitFor(() => webProcessesOf(second.child.pid).length === 0, { message: 'the page\'s process to end with the lock' });
+      await unlock(() => webProcessesOf(second.child.pid).length > 0);
+      await waitFor(() => webProcessesOf(second.child.pid).length === 0,
+        { timeout: 20000, message: 'the page\'s process to end after a minute without input' });
     } finally {
       await x11.pressKeys(second.windowId, 'ctrl+q');
       assertEndedCleanly(await second.exited, 'second run: ');

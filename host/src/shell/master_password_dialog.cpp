@@ -272,6 +272,8 @@ void MasterPasswordDialog::show(GtkWindow* parent, services::Vault& vault, Vault
   open_dialog = std::make_unique<Dialog>(parent, vault, kind, std::move(plaintext), std::move(finished));
 }
 
+bool MasterPasswordDialog::is_open() { return open_dialog != nullptr; }
+
 void MasterPasswordDialog::close_open() {
   if (open_dialog) open_dialog->cancel();
 }

@@ -24,6 +24,8 @@ class MasterPasswordDialog {
                    Finished finished);
   // Closes an open dialog as cancelled (a lock): only a step that has not begun to write.
   static void close_open();
+  // True while a dialog is open: the user is at work in it.
+  static bool is_open();
 };
 
 }  // namespace quillbox::shell

@@ -182,6 +182,8 @@ gboolean VaultScreen::on_idle_check(gpointer self) {
 
 void VaultScreen::check_idle(int minutes) {
   if (minutes == 0 || !m_page_shown) return;
+  // Typing in the master password dialog is input too, though not on the main window.
+  if (MasterPasswordDialog::is_open()) return note_input();
   if (std::chrono::steady_clock::now() - m_last_input >= m_minute * minutes) lock();
 }
 
