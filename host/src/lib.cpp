@@ -33,6 +33,7 @@
 #include "shell/native_dialogs.hpp"
 #include "shell/no_bridge_switch.hpp"
 #include "shell/png_decoder.hpp"
+#include "shell/primary_selection.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "shell/secret_clipboard.hpp"
 #include "shell/uri_launcher.hpp"
@@ -85,7 +86,13 @@ struct HostState {
   HostState(std::chrono::milliseconds clipboard_lifetime, std::chrono::milliseconds minute)
       : secret_clipboard(clipboard_lifetime),
         vault(vault_file()),
-        vault_screen(vault, [this] { secret_clipboard.clear(); }, minute) {}
+        vault_screen(
+            vault,
+            [this] {
+              secret_clipboard.clear();
+              shell::withdraw_own_primary_selection();
+            },
+            minute) {}
 
   core::GrantedPaths granted_paths;
   shell::SecretClipboard secret_clipboard;
@@ -94,6 +101,13 @@ struct HostState {
   services::Vault vault;
   shell::VaultScreen vault_screen;
 };
+
+// Takes a copied password and any selected record text off offer to other programs: on lock, and
+// at the end while the window still has the focus a compositor asks for.
+void withdraw_secrets(HostState& state) {
+  state.secret_clipboard.clear();
+  shell::withdraw_own_primary_selection();
+}
 
 services::DialogPort& dialogs_of(HostState& state) {
 #if QUILLBOX_WEBDRIVER
@@ -200,6 +214,7 @@ void run(int argc, char** argv) {
   shell::ShellOptions options;
   options.host_work_pending = platform::background_work_pending;
   options.vault_screen = &state.vault_screen;
+  options.withdraw_secrets = [&state] { withdraw_secrets(state); };
 #if QUILLBOX_WEBDRIVER
   options.automation = shell::automation_requested(argc, argv);
   options.probe_script = shell::probe_script_requested(argc, argv);
@@ -215,6 +230,8 @@ void run(int argc, char** argv) {
   (void)argc;
   (void)argv;
 #endif
+  // The clipboard gets ready for copies as the page opens, long before the user can make one.
+  options.web_view_setups.push_back([&state](WebKitWebView*, WebKitUserContentManager*) { state.secret_clipboard.prepare(); });
   if (with_bridge) {
     options.web_view_setups.push_back(
         [&bridge](WebKitWebView* view, WebKitUserContentManager* content_manager) { bridge.attach(view, content_manager); });
