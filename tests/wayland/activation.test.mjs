@@ -51,9 +51,11 @@ async function waitForLauncherFocused(launcher) {
 
 // A click on the launcher's button, as a user starts the program from a desktop's launcher; the
 // press is made again if the launcher saw none (the nested compositor now and then drops one).
+// The button fills the screen below the launcher's title bar; the point is off the screen's middle,
+// where the pointer was left by the application's start, so the pointer really moves there.
 async function startThroughLauncher(app, launcher) {
   const screen = await x11.windowGeometry(app.windowId);
-  await x11.moveTo(screen.x + screen.width / 2, screen.y + screen.height / 2);
+  await x11.moveTo(screen.x + screen.width / 2, screen.y + (screen.height * 3) / 4);
   let launched;
   for (let attempt = 1; !launched; attempt++) {
     await x11.pressButton();
