@@ -233,15 +233,6 @@ export function followListChange() {
   if (isOpen()) computeAndDraw();
 }
 
-// Lock: the report leaves the page, with the breach check's answers (which tell of passwords).
-export function dropPasswordReport() {
-  closePasswordReport();
-  view?.summary.replaceChildren();
-  names = new Map();
-  breach.file = null;
-  breach.timesSeen.clear();
-}
-
 // `entries()` gives the list as [{ key, service, id, password }] with passwords in plain text;
 // `openEntry(key)` opens an entry's form.
 export function attachPasswordReport(elements, { entries, openEntry }) {

@@ -1,7 +1,7 @@
 // The page's side of the strength worker (strength-worker.js, a script of its own that the page
 // loads only when a password is first rated or the report first computed, so the start-up script
-// stays small). The worker and whatever it was asked are dropped on lock, so no password outlives
-// the list on screen there.
+// stays small). The worker and whatever it was asked end with the page, which a lock ends, so no
+// password outlives the list on screen there.
 import { NO_STRENGTH } from './password-strength.js';
 
 const WORKER_SCRIPT = './strength-worker.js';
@@ -79,7 +79,7 @@ export const computeFindings = (entries, onProgress) => ask({ kind: 'report', en
 
 // Ends the worker, with its dictionaries and every password it was given; the next rating starts a
 // new one. Pending ratings reject.
-export function releaseEstimator(reason = 'the strength estimator was released') {
+function releaseEstimator(reason = 'the strength estimator was released') {
   worker?.terminate();
   worker = null;
   next?.reject(new Error(reason));

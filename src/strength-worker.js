@@ -6,8 +6,8 @@
 // or { id, error }. Rating a long list takes seconds, so a report request is also answered, first
 // at once and then, every so often when more weak ones were found, with { id, progress: { report,
 // rated, total } }: the report with the entries rated so far (the others not yet called weak). Ratings are kept for the
-// worker's life, so the report drawn again after an edit rates only what changed; the page ends
-// the worker on lock, and them with it.
+// worker's life, so the report drawn again after an edit rates only what changed; a lock ends the
+// page, and the worker and them with it.
 import { estimateStrength } from './strength-estimator.js';
 import { isWeak } from './password-strength.js';
 import { passwordFindings } from './password-health.js';
