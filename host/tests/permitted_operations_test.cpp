@@ -3,6 +3,7 @@
 #include "core/permission_set.hpp"
 #include "page_table.hpp"
 #include "services/service_set.hpp"
+#include "support/temp_dir.hpp"
 
 namespace quillbox::services {
 namespace {
@@ -21,7 +22,8 @@ TEST(PermittedOperationsTest, EveryPermittedOperationIsImplemented) {
   ASSERT_TRUE(set.has_value()) << set.error();
   UnusedDialogs dialogs;
   core::GrantedPaths granted;
-  MasterKeyHolder master_key;
+  test::TempDir folder;
+  Vault vault((folder.path() / "vault.json").string());
   core::ServiceRegistry registry;
   add_host_services(registry, HostServicePorts{.launch_uri = [](const std::string&) {},
                                                .offered_addresses = {},
@@ -29,8 +31,7 @@ TEST(PermittedOperationsTest, EveryPermittedOperationIsImplemented) {
                                                .granted_paths = granted,
                                                .directories = {},
                                                .write_secret_text = [](const std::string&) {},
-                                               .master_key = master_key,
-                                               .clear_secret_text = [] {}},
+                                               .vault = {.vault = vault, .lock = [] {}, .show_dialog = {}}},
                     ServicePageScripts{});
   add_built_in_services(registry, core::PackageInfo{}, ServicePageScripts{});
 

@@ -16,7 +16,7 @@ void add_host_services(core::ServiceRegistry& registry, const HostServicePorts& 
   registry.add(make_dialog_service(ports.dialogs, ports.granted_paths, scripts.dialog));
   registry.add(make_fs_service(ports.granted_paths, ports.directories));
   registry.add(make_clipboard_service(ports.write_secret_text));
-  registry.add(make_vault_service(ports.master_key, ports.clear_secret_text));
+  registry.add(make_vault_service(ports.vault));
 }
 
 void add_built_in_services(core::ServiceRegistry& registry, const core::PackageInfo& package,

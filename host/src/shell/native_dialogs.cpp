@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <set>
 
 #include "platform/gobject_ptr.hpp"
 #include "shell/message_box.hpp"
@@ -33,8 +34,12 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
   return paths;
 }
 
+// The choosers on screen, so a lock can close them.
+std::set<PendingChooser*> open_choosers;
+
 void on_chooser_response(GtkNativeDialog* dialog, int response, gpointer pending) {
   const std::unique_ptr<PendingChooser> answer(static_cast<PendingChooser*>(pending));
+  open_choosers.erase(answer.get());
   std::vector<std::string> paths;
   if (response == GTK_RESPONSE_ACCEPT) paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
   gtk_native_dialog_destroy(dialog);
@@ -61,6 +66,7 @@ void show(platform::GObjectPtr<GtkFileChooserNative> chooser, std::function<void
   auto* native = GTK_NATIVE_DIALOG(chooser.get());
   auto* pending = new PendingChooser{std::move(chooser), std::move(chosen)};
   g_signal_connect(native, "response", G_CALLBACK(on_chooser_response), pending);
+  open_choosers.insert(pending);
   gtk_native_dialog_show(native);
 }
 
@@ -98,6 +104,15 @@ void NativeDialogs::choose_file_to_save(const services::SaveDialogRequest& reque
 
 void NativeDialogs::show_message(const std::string& title, const std::string& text, std::function<void()> closed) {
   show_message_box(main_window(), title, text, std::move(closed));
+}
+
+void close_open_choosers() {
+  const std::set<PendingChooser*> closing = open_choosers;
+  for (PendingChooser* pending : closing) {
+    auto* native = GTK_NATIVE_DIALOG(pending->chooser.get());
+    gtk_native_dialog_hide(native);
+    on_chooser_response(native, GTK_RESPONSE_CANCEL, pending);
+  }
 }
 
 }  // namespace quillbox::shell

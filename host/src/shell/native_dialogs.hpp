@@ -14,4 +14,7 @@ class NativeDialogs final : public services::DialogPort {
   void show_message(const std::string& title, const std::string& text, std::function<void()> closed) override;
 };
 
+// Closes every file chooser still open, as if cancelled (a lock): what it was for writes nothing.
+void close_open_choosers();
+
 }  // namespace quillbox::shell
