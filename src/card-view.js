@@ -33,6 +33,7 @@ export function showPasswordRevealed(position, record) {
   else revealedPasswords.add(position);
   text.textContent = hiding ? TEXT.mask : unscramblePassword(fieldText(record, 'pass'));
   icon.setAttribute('data-lucide', hiding ? 'eye' : 'eye-off');
+  icon.parentElement.setAttribute('aria-label', hiding ? TEXT.revealPassword.show : TEXT.revealPassword.hide);
   drawIcons(icon.parentElement);
 }
 
@@ -103,9 +104,12 @@ function stopClick(event) {
   event.stopPropagation();
 }
 
-function cardControl(iconName, className, size, onClick) {
+// An icon button, named `label` for assistive technology and in its tooltip.
+function cardControl(iconName, label, className, size, onClick) {
   const control = element('button', className);
   control.type = 'button';
+  control.setAttribute('aria-label', label);
+  control.title = label;
   control.append(cardIcon(iconName, '', size));
   control.addEventListener('click', onClick);
   return control;
@@ -134,9 +138,9 @@ export function buildCard(record, position) {
   arrow.id = `arrow-${position}`;
   // A blank name would leave the title no width to click: it shows a placeholder, the record keeps its value.
   const service = fieldText(record, 'service');
+  const shownName = service.trim() ? service : TEXT.unnamed;
   const name = element('span',
-    'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none',
-    service.trim() ? service : TEXT.unnamed);
+    'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none', shownName);
   name.style.cssText = 'display:inline-block;font-size:14px;min-width:0';
   name.tabIndex = 0;
   name.setAttribute('role', 'button');
@@ -146,8 +150,8 @@ export function buildCard(record, position) {
   titleStart.append(grip, arrow, name);
   const actions = element('div', 'flex gap-1 pointer-events-auto');
   actions.append(
-    cardControl('pencil', 'p-2 icon-hover icon-edit rounded-lg cursor-pointer', 16, onEditClick),
-    cardControl('trash-2', 'p-2 icon-hover icon-delete rounded-lg cursor-pointer', 16, onDeleteClick),
+    cardControl('pencil', TEXT.cardControls.edit(shownName), 'p-2 icon-hover icon-edit rounded-lg cursor-pointer', 16, onEditClick),
+    cardControl('trash-2', TEXT.cardControls.delete(shownName), 'p-2 icon-hover icon-delete rounded-lg cursor-pointer', 16, onDeleteClick),
   );
   titleRow.append(titleStart, actions);
 
@@ -176,7 +180,7 @@ export function buildCardBody(record, position) {
   const idBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
   idBox.append(
     element('span', 'truncate min-w-0', fieldText(record, 'id')),
-    cardControl('copy', 'opacity-50 hover:opacity-100 flex-none', 14, onCopyIdClick),
+    cardControl('copy', TEXT.cardControls.copyId, 'opacity-50 hover:opacity-100 flex-none', 14, onCopyIdClick),
   );
 
   const passBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
@@ -184,9 +188,10 @@ export function buildCardBody(record, position) {
     revealed ? unscramblePassword(fieldText(record, 'pass')) : TEXT.mask);
   passText.id = `pass-text-${position}`;
   const passControls = element('div', 'flex gap-2 flex-none');
-  const reveal = cardControl(revealed ? 'eye-off' : 'eye', 'opacity-50 hover:opacity-100', 14, onRevealClick);
+  const revealLabel = revealed ? TEXT.revealPassword.hide : TEXT.revealPassword.show;
+  const reveal = cardControl(revealed ? 'eye-off' : 'eye', revealLabel, 'opacity-50 hover:opacity-100', 14, onRevealClick);
   reveal.firstChild.id = `pass-icon-${position}`;
-  passControls.append(reveal, cardControl('copy', 'opacity-50 hover:opacity-100', 14, onCopyPassClick));
+  passControls.append(reveal, cardControl('copy', TEXT.cardControls.copyPassword, 'opacity-50 hover:opacity-100', 14, onCopyPassClick));
   passBox.append(passText, passControls);
 
   const memoBox = element('div', 'text-xs p-3 rounded-lg leading-relaxed card-text-box select-text');

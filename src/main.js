@@ -6,7 +6,8 @@ import { hideOverlay, overlayIsOpen, setFocusReplacement, showOverlay, topOverla
 import { decodeCsvBytes } from './csv-encoding.js';
 import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
 import { offerUndo, takeStandingOffer, UNDO_OFFER_MS, withdrawUndo } from './undo-delete.js';
-import { describeForeignImport } from './foreign-csv.js';
+import { describeImport, planCsvImport, questionTexts } from './csv-import-plan.js';
+import { askImportQuestion, attachImportQuestion, withdrawImportQuestion } from './import-question.js';
 import { attachSearchField, focusSearchField, prepareSearch } from './search.js';
 import { bindShortcuts } from './shortcuts.js';
 import { bindMarkupActions } from './markup-actions.js';
@@ -20,9 +21,9 @@ import { fieldText, locateRecord } from './record-fields.js';
 import {
   mirrorText, readAccounts, storeAccounts, storedAccountsValue, writePlainText, writeSealedText,
 } from './storage.js';
-import { scramblePassword, unscramblePassword } from './stored-password.js';
+import { isScrambledPassword, scramblePassword, unscramblePassword } from './stored-password.js';
 import { unscramblableCharacters } from './scrambling.js';
-import { accountsToCsv, parseCsv, planCsvImport } from './csv.js';
+import { accountsToCsv, readCsvRows } from './csv.js';
 import { generatePassword } from './password-generator.js';
 import { copyText, showToast } from './toast.js';
 import { drawIcons } from './icons.js';
@@ -284,6 +285,20 @@ window.exportData = async () => {
   }
 };
 
+const IMPORT_SCRAMBLING = { scramble: scramblePassword, unscramble: unscramblePassword, isScrambled: isScrambledPassword };
+
+// The import's plan for `rows`, once the user has answered its questions; null when one was
+// answered no.
+async function planWithAnswers(rows) {
+  const answers = {};
+  for (;;) {
+    const plan = planCsvImport(readAccounts(), rows, IMPORT_SCRAMBLING, answers);
+    if (!plan.ask) return plan;
+    if (!(await askImportQuestion(questionTexts(plan, TEXT.importQuestion)))) return null;
+    answers[plan.ask] = true;
+  }
+}
+
 window.importData = async () => {
   const bridge = host();
   if (!bridge) return;
@@ -292,17 +307,16 @@ window.importData = async () => {
     if (!filePath) return;
     const decoded = decodeCsvBytes(await bridge.fs.readFile(filePath));
     if (decoded.failure) throw new Error(TEXT.csvEncoding[decoded.failure]);
-    const rows = parseCsv(decoded.text);
+    const rows = readCsvRows(decoded.text);
     // A frame between reading the file and storing its records: each holds the window for tens of
     // milliseconds with a long file.
     await afterNextFrame();
-    const existing = readAccounts();
-    const scrambling = { scramble: scramblePassword, unscramble: unscramblePassword };
-    const { records, format, plan } = planCsvImport(existing, rows, scrambling);
-    await storeAccounts(existing.concat(records));
+    const imported = await planWithAnswers(rows);
+    if (!imported) return;
+    await storeAccounts(readAccounts().concat(imported.records));
     renderList();
     window.closeSettings();
-    alert(plan ? describeForeignImport(format, plan, TEXT.importForeign) : TEXT.importDone);
+    alert(describeImport(imported.report, TEXT.importReport));
   } catch (error) {
     console.error(error);
     alert(TEXT.importFailed + errorText(error));
@@ -364,6 +378,7 @@ function dropListFromPage() {
   window.closeInfo();
   window.closeSettings();
   withdrawUndo();
+  withdrawImportQuestion();
   byId('search').value = '';
   showSearchResults('');
   renderList();
@@ -387,6 +402,7 @@ function clearSearch() {
 }
 
 bindMarkupActions(document, MARKUP_OPERATIONS);
+attachImportQuestion();
 byId('btnConfirmDelete')?.addEventListener('click', confirmDelete);
 setFocusReplacement(sameControlNow);
 byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));

@@ -15,7 +15,7 @@ import { readClipboard } from './support/clipboard.mjs';
 import { queueDialogAnswers } from './support/dialog-answers.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
-  appForSuite, buildScramblingKey, openCard, openSettings, readMirror, recordMessages, reloadPage,
+  answerImportQuestion, appForSuite, buildScramblingKey, openCard, openSettings, readMirror, recordMessages, reloadPage,
   scramble, startWith, storedAccountsText, waitForCards, waitForMessage,
 } from './page-helpers.mjs';
 
@@ -187,9 +187,11 @@ describe('master password protection', () => {
     queueDialogAnswers(app.dirs, csvFile('in.csv'));
     await openSettings(app);
     await click(app, '#settingsModal button[data-action="importData"]');
-    await waitForMessage(app, /^alert インポートが完了しました$/);
+    // The hand-made file's password is clear text, imported as typed once the user says so.
+    await answerImportQuestion(app, true);
+    await waitForMessage(app, /^alert インポートが完了しました。追加: 1件$/);
     await waitForCards(app, 2);
-    const imported = { service: 'Inkwell', id: 'grace@example.com', pass: 'Cobol1959', memo: 'second' };
+    const imported = { service: 'Inkwell', id: 'grace@example.com', pass: scramble('Cobol1959', key), memo: 'second' };
     await waitFor(async () => {
       const text = readMirror(app);
       return text !== null && text === (await storedAccountsText(app));
