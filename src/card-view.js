@@ -33,7 +33,7 @@ export function showPasswordRevealed(position, record) {
   else revealedPasswords.add(position);
   text.textContent = hiding ? TEXT.mask : unscramblePassword(fieldText(record, 'pass'));
   icon.setAttribute('data-lucide', hiding ? 'eye' : 'eye-off');
-  icon.parentElement.setAttribute('aria-label', hiding ? TEXT.revealPassword.show : TEXT.revealPassword.hide);
+  nameControl(icon.parentElement, hiding ? TEXT.revealPassword.show : TEXT.revealPassword.hide);
   drawIcons(icon.parentElement);
 }
 
@@ -104,12 +104,16 @@ function stopClick(event) {
   event.stopPropagation();
 }
 
-// An icon button, named `label` for assistive technology and in its tooltip.
+// An icon button's name, for assistive technology and in its tooltip.
+function nameControl(control, label) {
+  control.setAttribute('aria-label', label);
+  control.title = label;
+}
+
 function cardControl(iconName, label, className, size, onClick) {
   const control = element('button', className);
   control.type = 'button';
-  control.setAttribute('aria-label', label);
-  control.title = label;
+  nameControl(control, label);
   control.append(cardIcon(iconName, '', size));
   control.addEventListener('click', onClick);
   return control;

@@ -86,8 +86,13 @@ function clearPassError() {
   message.classList.add('hidden');
 }
 
+// A password the form would refuse is rated so, whatever its estimate.
 function showPasswordStrength() {
   const password = byId('fPass').value;
+  if (unscramblableCharacters(password).length > 0) {
+    drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), { level: 0 }, TEXT.strengthRefused);
+    return;
+  }
   const strength = form.generated?.password === password
     ? generatedStrength(password.length, form.generated.poolSize)
     : estimateStrength(password);

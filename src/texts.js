@@ -83,6 +83,7 @@ export const TEXT = {
   unusablePasswordChars: (chars) => `パスワードに使用できない文字が含まれています: ${chars.join(', ')}`,
   strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
   strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
+  strengthRefused: '強度: 使用できない文字が含まれているため保存できません',
   vault: {
     turnedOn: 'マスターパスワードで保護しました',
     turnedOff: 'マスターパスワードによる保護を解除しました',
