@@ -171,10 +171,12 @@ export function moveFocusedCard(event, step) {
   followRecords((revealed) => afterMove(revealed, from, to));
   recordMoved(move.accounts, from, to);
   showStepMove(card, from, to);
-  const title = document.getElementById(`card-${to}`)?.querySelector('[role="button"]');
+  const moved = document.getElementById(`card-${to}`);
+  const title = moved?.querySelector('[role="button"]');
   title?.focus();
-  // The card keeps the focus where it stood, which need not bring it into view: the list follows it.
-  title?.scrollIntoView({ block: 'nearest' });
+  // The card keeps the focus where it stood, which need not bring it into view: the list follows
+  // the whole card, not only its title, which sits above the card's lower edge.
+  moved?.scrollIntoView({ block: 'nearest' });
   scheduleCardWindowFit();
   move.mirrored.then(() => console.log(TEXT.dragSynced));
   return true;
