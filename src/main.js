@@ -42,9 +42,18 @@ const CSV_FILTERS = [{ name: 'CSV', extensions: ['csv'] }];
 const byId = (id) => document.getElementById(id);
 
 // The entry form: the record being edited ({ position, record }, null for a new one), whether a
-// save is under way, and the last generated password with the size of the pool it was drawn from
-// (rated by that pool for as long as it stands unchanged in the field).
-const form = { editing: null, saving: false, generated: null };
+// save is under way, the last generated password with the size of the pool it was drawn from
+// (rated by that pool for as long as it stands unchanged in the field), and the fields' values as
+// the form opened with them.
+const form = { editing: null, saving: false, generated: null, opened: null };
+
+const FORM_FIELDS = ['fService', 'fId', 'fPass', 'fMemo'];
+const formValues = () => FORM_FIELDS.map((id) => byId(id).value).join('\u0000');
+
+// Whether closing the form now throws away what the user typed: it is open, not being saved, and
+// holds other values than it opened with.
+const formHoldsUnsavedInput = () =>
+  !byId('modal').classList.contains('hidden') && !form.saving && formValues() !== form.opened;
 // The deletion being confirmed ({ position, record }) and whether it is under way.
 const deletion = { target: null, running: false };
 
@@ -102,7 +111,7 @@ function showPasswordStrength() {
 
 function resetEntryForm() {
   byId('entryForm').reset();
-  for (const id of ['fService', 'fId', 'fPass', 'fMemo']) byId(id).value = '';
+  for (const id of FORM_FIELDS) byId(id).value = '';
   byId('optCase').checked = true;
   byId('optSymbol').checked = false;
   byId('modalTitle').textContent = TEXT.newEntryTitle;
@@ -119,7 +128,10 @@ function fillGeneratedPassword() {
   showPasswordStrength();
 }
 
-window.openModal = () => showOverlay(byId('modal'));
+window.openModal = () => {
+  form.opened = formValues();
+  showOverlay(byId('modal'));
+};
 window.closeModal = () => {
   hideOverlay(byId('modal'));
   maskPassword();
@@ -373,10 +385,10 @@ const OVERLAY_CLOSERS = {
 // Locking (master password protection, vault.js)
 // ---------------------------------------------------------------------------
 
-// Every dialog closes and the list leaves the page; true when the entry form was open, whose
-// content is thrown away.
+// Every dialog closes and the list leaves the page; true when the entry form held input that is
+// thrown away (not when it was unchanged, or being saved as the lock came).
 function dropListFromPage() {
-  const formWasOpen = !byId('modal').classList.contains('hidden');
+  const formWasOpen = formHoldsUnsavedInput();
   window.closeModal();
   resetEntryForm();
   window.closeDelete();

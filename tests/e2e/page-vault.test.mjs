@@ -15,7 +15,7 @@ import { readClipboard } from './support/clipboard.mjs';
 import { queueDialogAnswers } from './support/dialog-answers.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
-  answerImportQuestion, appForSuite, buildScramblingKey, openCard, openSettings, readMirror, recordMessages, reloadPage,
+  answerImportQuestion, appForSuite, buildScramblingKey, cardTitles, openCard, openSettings, readMirror, recordMessages, reloadPage,
   scramble, startWith, storedAccountsText, waitForCards, waitForMessage,
 } from './page-helpers.mjs';
 
@@ -130,6 +130,8 @@ describe('master password protection', () => {
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
     await click(app, '#fService');
     await typeText(app, 'half typed');
+    // Every key taken before the lock, so none lands in the unlock field.
+    await waitFor(() => runScript(app, "return fService.value === 'half typed'"), { message: 'the typed text' });
     await pressKeys(app, 'ctrl+l');
     await untilLocked(app, 'Ctrl+L');
     assert.equal(await isShown(app, '#modal'), false);
@@ -137,6 +139,51 @@ describe('master password protection', () => {
     await untilUnlocked(app);
     await waitFor(async () => (await textOf(app, '#toast')) === 'ロックしたため、入力途中の内容は保存されませんでした', { message: 'the toast' });
     await waitForCards(app, 1);
+  });
+
+  test('a lock right after Enter saved the form, or with the form unchanged, throws nothing away and says nothing of it', async () => {
+    const discarded = 'ロックしたため、入力途中の内容は保存されませんでした';
+    const lockAndUnlock = async (...keys) => {
+      await runScript(app, "document.getElementById('toast').textContent = ''");
+      await pressKeys(app, ...keys);
+      await untilLocked(app, keys.join(' '));
+      await unlockWith(app, master);
+      await untilUnlocked(app);
+      await waitForCards(app, 1);
+    };
+    await click(app, '#card-0 .icon-edit');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+    await click(app, '#fMemo');
+    await pressKeys(app, 'ctrl+a');
+    await typeText(app, 'saved memo');
+    await waitFor(() => runScript(app, "return fMemo.value === 'saved memo'"), { message: 'the typed memo' });
+    // Enter in the memo adds a line; in the service field it saves.
+    await click(app, '#fService');
+    await lockAndUnlock('Return', 'ctrl+l');
+    assert.notEqual(await textOf(app, '#toast'), discarded, 'after a save');
+    await waitFor(async () => (await cardTitles(app))[0] === record.service, { message: 'the card' });
+    await openCard(app, 0);
+    assert.equal(await textOf(app, '#body-0 .card-text-box.select-text'), 'saved memo');
+
+    await click(app, '#card-0 .icon-edit');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+    await lockAndUnlock('ctrl+l');
+    assert.notEqual(await textOf(app, '#toast'), discarded, 'after an unchanged form');
+
+    // The record as the later tests expect it.
+    await click(app, '#card-0 .icon-edit');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+    await click(app, '#fMemo');
+    await pressKeys(app, 'ctrl+a');
+    await typeText(app, record.memo);
+    await waitFor(() => runScript(app, 'return fMemo.value === arguments[0]', record.memo), { message: 'the typed memo' });
+    await click(app, '#fService');
+    await pressKeys(app, 'Return');
+    await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the form to close' });
+    if (!(await runScript(app, "return document.getElementById('wrap-0').classList.contains('is-open')"))) await openCard(app, 0);
+    await waitFor(async () => (await textOf(app, '#body-0 .card-text-box.select-text')) === record.memo, { message: 'the memo back' });
+    await click(app, '#card-0 .truncate');
+    await waitFor(async () => !(await runScript(app, "return document.getElementById('wrap-0').classList.contains('is-open')")), { message: 'card 0 to close' });
   });
 
   test('the desktop screen saver starting locks the list and takes a copied password off the clipboard', async () => {
