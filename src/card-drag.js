@@ -4,19 +4,19 @@
 // instead. Nothing moves while a search filters the list: it shows records apart from their
 // neighbours.
 //
-// The drag holds its card and the record's *position* (`from`), and tells the long-list window
-// (list-window.js) the *slot* where the card stands now; the window shows the list that way until
-// the drop. Near the list's top or bottom edge a dragged card scrolls the list: the speed doubles
+// The drag holds its card, the record's identity and *position* (`from`), and tells the long-list
+// window (list-drag-view.js) the *slot* where the card stands now; the window shows the list that
+// way until the drop, which moves the record by its identity in the account store. Near the list's top or bottom edge a dragged card scrolls the list: the speed doubles
 // every second the card is held there, up to some screens a second, so a long list is crossed in
 // seconds while a short move stays easy to stop.
-import { afterMove } from './revealed-positions.js';
-import { followRecords, positionOfCard } from './card-view.js';
+import { move, snapshot } from './account-store.js';
+import { identityOfCard, positionOfCard } from './card-view.js';
+import { fitCardWindow, scheduleCardWindowFit, shownList } from './card-window.js';
 import {
-  fitCardWindow, holdDragged, moveDraggedTo, recordGone, recordMoved, releaseDragged, renumberAttachedCards,
-  scheduleCardWindowFit, shownAccounts, showStepMove, slotOfCard,
-} from './list-window.js';
+  holdDragged, moveDraggedTo, placeAttachedCards, recordMoved, releaseDragged, showStepMove, slotOfCard,
+} from './list-drag-view.js';
+import { cardOfRecord, recordGone } from './list-window.js';
 import { searchActive } from './search.js';
-import { storeMove } from './storage.js';
 import { TEXT } from './texts.js';
 
 const DRAG_SCROLL_EDGE = 48;
@@ -31,12 +31,21 @@ const drag = { card: null, from: 0, at: 0, pointer: null, frame: 0, edgeSince: 0
 const dragging = () => drag.card !== null;
 const listElement = () => document.getElementById('list');
 
-export function startPhysicalDrag(event, position) {
+// Moves the record of `card` to `to` in the account store; { gone: true } when the cards did not
+// show the stored list (it changed elsewhere meanwhile) or the record is gone.
+function storeMove(card, to) {
+  if (snapshot().ids !== shownList().ids) return { gone: true };
+  return move(identityOfCard(card), to);
+}
+
+// Starts dragging the card of the record `id` by its grip.
+export function startPhysicalDrag(event, id) {
   event.preventDefault();
   event.stopPropagation();
   if (searchActive() || dragging()) return;
-  const card = document.getElementById(`card-${position}`);
+  const card = cardOfRecord(id);
   if (!card) return;
+  const position = positionOfCard(card);
   Object.assign(drag, { card, from: position, at: position, pointer: null, frame: 0, edgeSince: 0, lastStep: 0 });
   holdDragged(card, position);
   card.style.opacity = '0.5';
@@ -134,22 +143,20 @@ async function onDragRelease() {
   window.removeEventListener('mouseup', onDragRelease);
   listElement().removeEventListener('scroll', onScrollWhileDragging);
   cancelAnimationFrame(drag.frame);
-  const { card, from, at } = drag;
+  const { card, at } = drag;
   drag.card = null;
   releaseDragged();
   card.style.opacity = '1';
   card.style.zIndex = '';
 
-  const move = storeMove(shownAccounts(), from, at);
-  if (!move.accounts) {
+  const moved = storeMove(card, at);
+  if (!moved.written) {
     recordGone();
     return;
   }
-  followRecords((revealed) => afterMove(revealed, from, at));
-  // Renumbered before the mirror wait, so no card control can address a record another card shows.
-  recordMoved(move.accounts, from, at);
-  renumberAttachedCards();
-  await move.mirrored;
+  recordMoved(snapshot());
+  placeAttachedCards();
+  await moved.written;
   console.log(TEXT.dragSynced);
 }
 
@@ -162,22 +169,21 @@ export function moveFocusedCard(event, step) {
   if (searchActive()) return true;
   const from = positionOfCard(card);
   const to = from + step;
-  const move = storeMove(shownAccounts(), from, to);
-  if (move.outside) return true;
-  if (!move.accounts) {
+  const moved = storeMove(card, to);
+  if (moved.outside) return true;
+  if (!moved.written) {
     recordGone();
     return true;
   }
-  followRecords((revealed) => afterMove(revealed, from, to));
-  recordMoved(move.accounts, from, to);
+  recordMoved(snapshot());
   showStepMove(card, from, to);
-  const moved = document.getElementById(`card-${to}`);
-  const title = moved?.querySelector('[role="button"]');
+  const movedCard = document.getElementById(`card-${to}`);
+  const title = movedCard?.querySelector('[role="button"]');
   title?.focus();
   // The card keeps the focus where it stood, which need not bring it into view: the list follows
   // the whole card, not only its title, which sits above the card's lower edge.
-  moved?.scrollIntoView({ block: 'nearest' });
+  movedCard?.scrollIntoView({ block: 'nearest' });
   scheduleCardWindowFit();
-  move.mirrored.then(() => console.log(TEXT.dragSynced));
+  moved.written.then(() => console.log(TEXT.dragSynced));
   return true;
 }

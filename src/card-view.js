@@ -1,36 +1,44 @@
 // One account card: its title row (grip, chevron, name, edit and delete) and, built when the card
 // is first opened, its detail (user ID, password, memo with their copy and reveal controls).
-// Every record text goes in as text. A card carries its record's *position* in its id and in the
-// ids of its parts (`card-N`, `wrap-N`, `arrow-N`, `body-N`, `pass-text-N`, `pass-icon-N`); its
-// controls hold no position of their own but read it from their card when used, so renumbering a
-// card (`renumberCards`) retargets all of them at once. The controls call the page's window
-// operations (toggleCard, togglePass, editItem, deleteItem, startPhysicalDrag).
+// Every record text goes in as text. A card carries its record's identity (account-store.js) in
+// `data-record`, and the record's position now in its id and in the ids of its parts (`card-N`,
+// `wrap-N`, `arrow-N`, `body-N`, `pass-text-N`, `pass-icon-N`; `placeCard` sets them where the
+// card stands). Its controls address the record by identity: they call the actions the page
+// passes in once (`setCardActions`): toggle(id), reveal(id), edit(id), remove(id) and
+// startDrag(event, id).
 //
-// Which records show their password in the clear is kept here by position (`revealedPasswords`);
-// a change that moves records moves the set with them (`followRecords`, with revealed-positions.js).
+// Which records show their password in the clear is kept here by identity (`revealedPasswords`);
+// a deleted record takes its entry with it, so a record put back comes in masked.
 import { copySecret, copyText } from './toast.js';
 import { element } from './elements.js';
 import { drawIcons } from './icons.js';
 import { fieldText } from './record-fields.js';
-import { readAccounts } from './storage.js';
+import { recordOf, subscribe } from './account-store.js';
 import { searchActive } from './search.js';
 import { unscramblePassword } from './stored-password.js';
 import { TEXT } from './texts.js';
 
-let revealedPasswords = new Set();
+const revealedPasswords = new Set();
+let actions = null;
 
-// `change` takes the set as it stood and returns it after the records moved.
-export function followRecords(change) {
-  revealedPasswords = change(revealedPasswords);
+export function setCardActions(chosen) {
+  actions = chosen;
 }
 
-// Shows or hides the password `record` holds on its card at `position`, whose detail is built.
-export function showPasswordRevealed(position, record) {
-  const text = document.getElementById(`pass-text-${position}`);
-  const icon = document.getElementById(`pass-icon-${position}`);
-  const hiding = revealedPasswords.has(position);
-  if (hiding) revealedPasswords.delete(position);
-  else revealedPasswords.add(position);
+subscribe(({ kind, before, after }) => {
+  if (kind === 'remove' || kind === 'replaceAll') {
+    const now = new Set(after.ids);
+    for (const id of before.ids) if (!now.has(id)) revealedPasswords.delete(id);
+  }
+});
+
+// Shows or hides the password `record` holds on `card`, whose detail is built.
+export function showPasswordRevealed(card, id, record) {
+  const text = card.querySelector('[id^="pass-text-"]');
+  const icon = card.querySelector('[id^="pass-icon-"]');
+  const hiding = revealedPasswords.has(id);
+  if (hiding) revealedPasswords.delete(id);
+  else revealedPasswords.add(id);
   text.textContent = hiding ? TEXT.mask : unscramblePassword(fieldText(record, 'pass'));
   icon.setAttribute('data-lucide', hiding ? 'eye' : 'eye-off');
   nameControl(icon.parentElement, hiding ? TEXT.revealPassword.show : TEXT.revealPassword.hide);
@@ -69,35 +77,37 @@ function cardIcon(name, className, size) {
 }
 
 export const positionOfCard = (card) => Number(card.id.slice('card-'.length));
-const cardPosition = (control) => positionOfCard(control.closest('.list-card'));
+export const identityOfCard = (card) => Number(card.dataset.record);
+const cardIdentity = (control) => identityOfCard(control.closest('.list-card'));
 
 function onGripPress(event) {
-  window.startPhysicalDrag(event, cardPosition(event.currentTarget));
+  actions.startDrag(event, cardIdentity(event.currentTarget));
 }
 function onTitleClick(event) {
-  window.toggleCard(cardPosition(event.currentTarget));
+  actions.toggle(cardIdentity(event.currentTarget));
 }
 // The title acts as a button: Enter or Space opens and closes its card.
 function onTitleKey(event) {
   if ((event.key !== 'Enter' && event.key !== ' ') || event.altKey || event.ctrlKey || event.metaKey) return;
   event.preventDefault();
-  window.toggleCard(cardPosition(event.currentTarget));
+  actions.toggle(cardIdentity(event.currentTarget));
 }
 function onEditClick(event) {
-  window.editItem(cardPosition(event.currentTarget));
+  actions.edit(cardIdentity(event.currentTarget));
 }
 function onDeleteClick(event) {
-  window.deleteItem(cardPosition(event.currentTarget));
+  actions.remove(cardIdentity(event.currentTarget));
 }
 function onRevealClick(event) {
-  window.togglePass(event, cardPosition(event.currentTarget));
+  event.stopPropagation();
+  actions.reveal(cardIdentity(event.currentTarget));
 }
 function onCopyIdClick(event) {
-  const record = readAccounts()[cardPosition(event.currentTarget)];
+  const record = recordOf(cardIdentity(event.currentTarget));
   if (record) copyText(fieldText(record, 'id'));
 }
 function onCopyPassClick(event) {
-  const record = readAccounts()[cardPosition(event.currentTarget)];
+  const record = recordOf(cardIdentity(event.currentTarget));
   if (record) copySecret(unscramblePassword(fieldText(record, 'pass')));
 }
 function stopClick(event) {
@@ -125,9 +135,10 @@ function detailSection(label, box) {
   return section;
 }
 
-export function buildCard(record, position) {
+export function buildCard(record, id, position) {
   const card = element('div', 'fade-in block w-full p-2 rounded-2xl list-card');
   card.id = `card-${position}`;
+  card.dataset.record = String(id);
   card.style.height = 'auto';
 
   const titleRow = element('div', 'flex items-center justify-between card-detail');
@@ -175,8 +186,8 @@ export function buildCard(record, position) {
 
 // The detail body is built when its card is first opened: a collapsed card shows none of it, and
 // leaving it out keeps the rendering of a long list fast.
-export function buildCardBody(record, position) {
-  const revealed = revealedPasswords.has(position);
+export function buildCardBody(record, id, position) {
+  const revealed = revealedPasswords.has(id);
   const body = element('div', 'mt-2 space-y-4 pt-4 border-t card-detail pb-2');
   body.id = `body-${position}`;
   body.style.borderTopColor = 'var(--border)';
@@ -218,8 +229,8 @@ export function showCardOpen(wrap, arrow, opening) {
 
 const CARD_PART_PREFIXES = ['wrap-', 'body-', 'arrow-', 'pass-text-', 'pass-icon-'];
 
-// Makes `card`, and with it every control on it, address the record at `position`.
-export function renumberCard(card, position) {
+// Gives `card` and its parts the ids of the record's position now.
+export function placeCard(card, position) {
   const oldPosition = positionOfCard(card);
   if (oldPosition === position) return;
   for (const prefix of CARD_PART_PREFIXES) {
@@ -227,9 +238,4 @@ export function renumberCard(card, position) {
     if (part) part.id = `${prefix}${position}`;
   }
   card.id = `card-${position}`;
-}
-
-// Gives `cards`, in their order on screen, the positions from `first` on.
-export function renumberCards(cards, first) {
-  cards.forEach((card, index) => renumberCard(card, first + index));
 }

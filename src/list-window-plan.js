@@ -2,10 +2,9 @@
 // - a record's *position* is its index in the stored list (cards carry it in their ids);
 // - a *slot* is an index in the list as shown, which differs from the position while a search
 //   lets only some records through or a dragged card stands away from its record's position.
-// `positionAtSlot` and `slotOfPosition` translate between them for one view of the list;
-// `planCardWindow` decides which slots to attach and how tall the stand-ins for the rest are;
-// `positionAfterChange` and `reusableCards` decide which attached cards a change of one record
-// keeps.
+// `positionAtSlot` gives the position a slot shows in one view of the list; `planCardWindow`
+// decides which slots to attach and how tall the stand-ins for the rest are; `reusableCards`
+// decides which attached cards a change of one record keeps.
 //
 // Pure: no document, no storage.
 
@@ -19,16 +18,6 @@ export function positionAtSlot(slot, { shown, dragged }) {
   if (from < at && slot >= from && slot < at) return slot + 1;
   if (from > at && slot > at && slot <= from) return slot - 1;
   return slot;
-}
-
-// The inverse of positionAtSlot; -1 for a position the search leaves out.
-export function slotOfPosition(position, { shown, dragged }) {
-  if (!dragged) return shown ? shown.indexOf(position) : position;
-  const { from, at } = dragged;
-  if (position === from) return at;
-  if (from < at && position > from && position <= at) return position - 1;
-  if (from > at && position >= at && position < from) return position + 1;
-  return position;
 }
 
 // Which slots to attach around `topSlot` (the first card of the row at the top of the screen), in
@@ -60,19 +49,10 @@ export function planCardWindow({ count, columns, rowPitch, viewportHeight, topSl
   };
 }
 
-// A change of the stored list: at position `at`, `removed` records taken out and `inserted` put in
-// their place (an edit replaces one, a new or restored record is inserted, a deletion removes one).
-// The position a record standing at `position` before the change has after it; null for a record
-// the change took out or replaced.
-export function positionAfterChange(position, { at, removed, inserted }) {
-  if (position < at) return position;
-  if (position < at + removed) return null;
-  return position - removed + inserted;
-}
-
 // Which attached cards still show a record the window wants after a change. `attached`: the
-// position each attached card's record has after the change (null for a record taken out or
-// replaced), in their order on screen; `wanted`: the positions the window shows after it, in order.
+// position each attached card's record has after the change (null for a record taken out,
+// replaced or no longer wanted), in their order on screen; `wanted`: the positions the window
+// shows after it, in order.
 // Both ascend, apart from the nulls. Returns, for each wanted position, the index of the attached
 // card that shows it, or -1 where a card is to be built; attached cards named nowhere go.
 export function reusableCards(attached, wanted) {

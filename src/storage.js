@@ -1,34 +1,32 @@
 // The account list's storage: the only code that touches local storage (`accounts`, and the
 // copies of an unreadable value under `accountsBackup…`) and the copy of the list in Documents
-// (passwords.json).
+// (passwords.json). It plugs in beneath the account store (account-store.js) as `plainPersistence`:
 //
-// - `readAccounts()` gives the stored list, or [] when there is none or it cannot be read.
-// - `storeAccounts(list)` replaces the stored list at once and returns a promise that settles
-//   (never rejects) once the copy in Documents is written or has failed; a quit from the call on
-//   waits for that copy (pending-writes.js). It throws, storing nothing, when the stored value is
-//   unreadable and no copy of it could be kept.
-// - `storeMove(shown, from, to)` moves the record at position `from` to `to` and stores the list,
-//   provided `to` is inside it and it is still `shown` in length and at `from`. Returns
-//   { accounts, mirrored } (the list now, the copy's promise), { outside: true } or { gone: true }.
+// - `read()` gives the stored `accounts` value as it is, or null.
+// - `decode(text)` gives the list it holds, or [] when there is none or it cannot be read (an
+//   unreadable value is then copied aside, see below).
+// - `write(list)` replaces the stored list at once and returns { text, written }: the stored text
+//   and a promise that settles (never rejects) once the copy in Documents is written or has failed;
+//   a quit from the call on waits for that copy (pending-writes.js). It throws, storing nothing,
+//   when the stored value is unreadable and no copy of it could be kept, or local storage refuses.
+// - `writeSealed(text)` and `writePlain(text)`: the sealed object in both places (protection turned
+//   on, the password changed, a change sealed), or the list in today's form again from its mirror
+//   text (protection turned off). The vault (vault-state.js) uses them; this module knows nothing
+//   of it beyond telling a sealed value from an unreadable one (vault-rules.js).
 //
 // Every stored text passes through one pair: `encodeAccounts` (list → text) and `decodeAccounts`
 // (text → list, or null when unreadable); the Documents copy's text is made by `mirrorText`.
 //
-// While a master password protects the list (vault.js), both places hold the sealed object
-// instead: the list is read from the opened text while unlocked (none while locked), and every
-// change is sealed by the host first, so local storage is written once the sealed text is back.
-// Nothing is stored while locked; a sealed value that does not open is never replaced.
+// The Documents path is asked of the host once and kept until a write to it fails.
 //
 // An unreadable stored value is copied aside (a local-storage key, and a file named by its content
 // in the app's data folder) before anything may replace it, and the user is told where.
 import { host } from './host.js';
 import { noteMirrorFailure, noteMirrorWritten } from './mirror-failures.js';
 import { trackWrite } from './pending-writes.js';
-import { sameRecord, movedRecord } from './record-fields.js';
 import { showStorageNotice, withdrawStorageNotice } from './storage-notice.js';
 import { LOG, TEXT, errorText } from './texts.js';
 import { showToast } from './toast.js';
-import { openedText, sealText, vaultPhase } from './vault.js';
 import { isSealedText } from './vault-rules.js';
 
 const ACCOUNTS_KEY = 'accounts';
@@ -57,9 +55,7 @@ export const mirrorText = (list) => JSON.stringify(list, null, 2);
 // The stored `accounts` value as it is, or null.
 export const storedAccountsValue = () => localStorage.getItem(ACCOUNTS_KEY);
 
-export function readAccounts() {
-  if (vaultPhase() !== 'off') return vaultPhase() === 'unlocked' ? decodeAccounts(openedText()) ?? [] : [];
-  const raw = localStorage.getItem(ACCOUNTS_KEY);
+function decodeStored(raw) {
   if (raw === null) return [];
   const list = decodeAccounts(raw);
   if (list) return list;
@@ -77,51 +73,50 @@ function guardUnreadable() {
   }
 }
 
-function writeAccounts(list) {
-  guardUnreadable();
-  localStorage.setItem(ACCOUNTS_KEY, encodeAccounts(list));
-}
-
 // Local storage, then the copy in Documents, decided in the same step, so a quit from then on
 // waits for the copy.
-export function storeAccounts(list) {
-  if (vaultPhase() !== 'off') return storeSealed(list);
-  writeAccounts(list);
-  return trackWrite(writeMirror(mirrorText(list)));
+function writeList(list) {
+  guardUnreadable();
+  const text = encodeAccounts(list);
+  localStorage.setItem(ACCOUNTS_KEY, text);
+  return { text, written: trackWrite(writeMirror(mirrorText(list))) };
 }
 
-// The list is readable from the opened text at once; the sealed text reaches both places once the
-// host has sealed it, each seal's answer in the order of the changes.
-function storeSealed(list) {
-  if (vaultPhase() !== 'unlocked') throw new Error(TEXT.lockedNoChange);
-  const sealed = sealText(mirrorText(list));
-  return trackWrite(sealed.then((text) => writeSealedText(text), (error) => {
-    console.error(LOG.sealFailed, error);
-    showStorageNotice('sealing', TEXT.sealFailed(errorText(error)));
-  }));
-}
-
-// A sealed text in both places: made when protection is turned on or the password changes.
-export function writeSealedText(text) {
+// A sealed text in both places: made when protection is turned on, the password changes, or a
+// change is sealed.
+function writeSealedText(text) {
   guardUnreadable();
   localStorage.setItem(ACCOUNTS_KEY, text);
   return trackWrite(writeMirror(text));
 }
 
 // The list in today's form again, from its mirror text: when protection is turned off.
-export function writePlainText(text) {
+function writePlainText(text) {
   const list = decodeAccounts(text);
   if (list === null) throw new Error(TEXT.lockedNoChange);
   localStorage.setItem(ACCOUNTS_KEY, encodeAccounts(list));
   return trackWrite(writeMirror(mirrorText(list)));
 }
 
-export function storeMove(shown, from, to) {
-  const accounts = readAccounts();
-  if (to < 0 || to >= accounts.length) return { outside: true };
-  if (accounts.length !== shown.length || !sameRecord(accounts[from], shown[from])) return { gone: true };
-  const moved = movedRecord(accounts, from, to);
-  return { accounts: moved, mirrored: storeAccounts(moved) };
+export const plainPersistence = {
+  read: storedAccountsValue,
+  decode: decodeStored,
+  write: writeList,
+  decodeText: decodeAccounts,
+  mirrorText,
+  writeSealed: writeSealedText,
+  writePlain: writePlainText,
+};
+
+// The path of passwords.json in Documents, asked of the host once and kept until a write fails.
+let mirrorPath = null;
+
+async function mirrorFilePath(bridge) {
+  if (!mirrorPath) {
+    mirrorPath = bridge.path.documentDir().then((folder) => bridge.path.join(folder, MIRROR_FILE));
+    mirrorPath.catch(() => { mirrorPath = null; });
+  }
+  return mirrorPath;
 }
 
 // Never rejects. A failure is told to the user once per streak of failures, and a written copy
@@ -130,13 +125,13 @@ async function writeMirror(text) {
   const bridge = host();
   if (!bridge) return;
   try {
-    const folder = await bridge.path.documentDir();
-    const filePath = await bridge.path.join(folder, MIRROR_FILE);
+    const filePath = await mirrorFilePath(bridge);
     await bridge.fs.writeTextFile(filePath, text);
     if (noteMirrorWritten()) withdrawStorageNotice('mirror');
     showToast(TEXT.saved);
     console.log(LOG.documentsSaved, filePath);
   } catch (error) {
+    mirrorPath = null;
     console.error(LOG.documentsFailed, error);
     if (noteMirrorFailure()) showStorageNotice('mirror', TEXT.mirrorFailed(errorText(error)));
   }

@@ -49,13 +49,22 @@ export const VAULT_TEXT = {
   sameAsCurrent: '新しいマスターパスワードが現在のものと同じです',
 };
 
-// The host's rejection texts (host/src/services/vault_texts.hpp), as the user reads them.
+// The host's rejection texts, by their names in host/src/services/vault_texts.hpp (a test of the
+// page, tests/page/vault-rules.test.mjs, holds each to the host's text of that name), as the user
+// reads them. The host's other texts ("locked", "unavailable") read as a failure with the text.
+export const HOST_REJECTIONS = {
+  not_opened: 'vault: the master password does not open the sealed list',
+  damaged: 'vault: the sealed list is damaged: ',
+  unknown_version: 'vault: unknown sealed list version ',
+  out_of_memory: 'vault: not enough memory to derive the key',
+  empty_password: 'vault: the master password is empty',
+};
 const REJECTIONS = [
-  ['vault: the master password does not open the sealed list', VAULT_TEXT.wrongPassword],
-  ['vault: the sealed list is damaged: ', VAULT_TEXT.damaged],
-  ['vault: unknown sealed list version ', VAULT_TEXT.unknownVersion],
-  ['vault: not enough memory to derive the key', VAULT_TEXT.outOfMemory],
-  ['vault: the master password is empty', VAULT_TEXT.emptyPassword],
+  [HOST_REJECTIONS.not_opened, VAULT_TEXT.wrongPassword],
+  [HOST_REJECTIONS.damaged, VAULT_TEXT.damaged],
+  [HOST_REJECTIONS.unknown_version, VAULT_TEXT.unknownVersion],
+  [HOST_REJECTIONS.out_of_memory, VAULT_TEXT.outOfMemory],
+  [HOST_REJECTIONS.empty_password, VAULT_TEXT.emptyPassword],
 ];
 
 export function vaultMessage(error) {

@@ -1,12 +1,10 @@
-// The long list's decisions without a window: slot and position in both directions, which slots
+// The long list's decisions without a window: the position each slot shows, which slots
 // the window attaches with how tall the stand-ins for the rest are, and which attached cards a
 // change of one record keeps.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import {
-  planCardWindow, positionAfterChange, positionAtSlot, reusableCards, slotOfPosition,
-} from '../../src/list-window-plan.js';
+import { planCardWindow, positionAtSlot, reusableCards } from '../../src/list-window-plan.js';
 import { movedRecord } from '../../src/record-fields.js';
 
 // Each view, with the records (one letter per position) in the order the list shows them.
@@ -22,18 +20,11 @@ const views = [
   { why: 'a card dragged one step down', records: 'ab', view: { shown: null, dragged: { from: 0, at: 1 } }, showsAs: 'ba' },
 ];
 
-test('each slot shows the record the view puts there, and slotOfPosition takes a position back to its slot', () => {
+test('each slot shows the record the view puts there, and no record in two slots', () => {
   for (const { why, records, view, showsAs } of views) {
-    const shown = Array.from(showsAs, (_, slot) => records[positionAtSlot(slot, view)]).join('');
-    assert.equal(shown, showsAs, why);
-    for (let slot = 0; slot < showsAs.length; slot++) {
-      assert.equal(slotOfPosition(positionAtSlot(slot, view), view), slot, `${why}: slot ${slot}`);
-    }
-    for (let position = 0; position < records.length; position++) {
-      const slot = slotOfPosition(position, view);
-      if (slot === -1) assert.ok(!showsAs.includes(records[position]), `${why}: position ${position} is left out`);
-      else assert.equal(positionAtSlot(slot, view), position, `${why}: position ${position}`);
-    }
+    const positions = Array.from(showsAs, (_, slot) => positionAtSlot(slot, view));
+    assert.equal(positions.map((position) => records[position]).join(''), showsAs, why);
+    assert.equal(new Set(positions).size, positions.length, `${why}: every record once at most`);
   }
 });
 
@@ -145,7 +136,13 @@ test('after a change, the window keeps every card whose record it still shows an
     const wanted = [];
     for (let slot = start; slot < newEnd; slot++) wanted.push(positionAtSlot(slot, now));
 
-    const reuse = reusableCards(attached.map((position) => positionAfterChange(position, change)), wanted);
+    // Each letter is one record's identity: an attached card's record stands where its letter does
+    // now, and a replaced record (its letter gone) is not shown by any attached card.
+    const nowAt = (position) => {
+      const found = after.indexOf(records[position]);
+      return found < 0 ? null : found;
+    };
+    const reuse = reusableCards(attached.map(nowAt), wanted);
     assert.equal(reuse.length, wanted.length, why);
     const kept = reuse.filter((index) => index >= 0);
     assert.deepEqual(kept, [...kept].sort((a, b) => a - b), `${why}: kept cards stay in their order`);

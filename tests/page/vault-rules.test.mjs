@@ -1,9 +1,10 @@
 // The master password protection's rules, without a window.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 
 import {
-  autoLockMinutes, DEFAULT_AUTO_LOCK_MINUTES, isSealedText, isWrongPassword, newPasswordProblem, unlockDelayMs,
+  autoLockMinutes, DEFAULT_AUTO_LOCK_MINUTES, HOST_REJECTIONS, isSealedText, isWrongPassword, newPasswordProblem, unlockDelayMs,
   VAULT_TEXT, vaultMessage,
 } from '../../src/vault-rules.js';
 
@@ -64,4 +65,28 @@ test('a new master password needs two equal, non-empty entries that differ from 
   assert.equal(newPasswordProblem('secret', 'secret', 'secret'), VAULT_TEXT.sameAsCurrent);
   assert.equal(newPasswordProblem('secret', 'secret'), null);
   assert.equal(newPasswordProblem('new one', 'new one', 'old one'), null);
+});
+
+// The host's one list of rejection texts, read from its header: name → text.
+function hostRejectionTexts() {
+  const header = readFileSync(new URL('../../host/src/services/vault_texts.hpp', import.meta.url), 'utf8');
+  const texts = new Map();
+  for (const [, name, text] of header.matchAll(/constexpr std::string_view (\w+) = "((?:[^"\\]|\\.)*)";/g)) {
+    texts.set(name, JSON.parse(`"${text}"`));
+  }
+  return texts;
+}
+
+test("the page's table of the host's rejection texts is the host's own list", () => {
+  const host = hostRejectionTexts();
+  assert.ok(host.size >= 5, 'the header is read');
+  for (const [name, text] of Object.entries(HOST_REJECTIONS)) {
+    assert.equal(text, host.get(name), `vault_texts::${name}`);
+  }
+  // Every text the host has is either told apart by the page or read as a failure with its text.
+  const readAsFailure = ['locked', 'unavailable'];
+  for (const [name, text] of host) {
+    if (readAsFailure.includes(name)) assert.equal(vaultMessage(text), VAULT_TEXT.failed(text), name);
+    else assert.ok(Object.hasOwn(HOST_REJECTIONS, name), `vault_texts::${name} has no message on the page`);
+  }
 });
