@@ -113,6 +113,11 @@ export const TEXT = {
     `「ドキュメント」フォルダーにアカウント一覧の控え（passwords.json）を書き込めませんでした（${reason}）。` +
     '変更はアプリ内に保存されています。次に変更したときに、もう一度書き込みます。',
   lockedNoChange: 'ロックされているため、変更は保存されません',
+  storageFull:
+    'アプリの保存領域（約5 MB）がいっぱいのため、この変更は保存できませんでした。一覧は変更前のままです。' +
+    '長いメモを短くするか、不要なアカウントを削除してから、もう一度お試しください。',
+  // Before the reason a change was refused (storageFull, lockedNoChange, ...).
+  changeNotSaved: '保存できませんでした: ',
   sealFailed: (reason) => `変更を暗号化して保存できませんでした（${reason}）。ロックを解除してからもう一度変更してください。`,
 };
 

@@ -17,6 +17,7 @@ export const vault = {
   retryAt: 0, // no try before this time (ms since the epoch)
   busy: false, // a call to the host is under way
   formDiscarded: false, // the last lock threw a half-filled form away
+  locks: 0, // how many times the list has been locked in this run
   idleTimer: 0,
   dialogMode: null, // "create", "change" or "remove" while the dialog is open
 };

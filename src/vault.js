@@ -33,6 +33,7 @@ let elements = null;
 export function lockNow() {
   if (vault.phase !== 'unlocked') return;
   vault.phase = 'locked';
+  vault.locks++;
   vault.opened = null;
   clearTimeout(vault.idleTimer);
   closeDialog();

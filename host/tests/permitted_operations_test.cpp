@@ -12,6 +12,7 @@ class UnusedDialogs final : public DialogPort {
   void choose_files_to_open(const OpenDialogRequest&, std::function<void(std::vector<std::string>)>) override {}
   void choose_file_to_save(const SaveDialogRequest&, std::function<void(std::optional<std::string>)>) override {}
   void show_message(const std::string&, const std::string&, std::function<void()>) override {}
+  void cancel_file_dialogs() override {}
 };
 
 // An entry for an operation nobody implements would hand it, with the data folder's scope, to

@@ -12,10 +12,11 @@ import { join } from 'node:path';
 
 import { click, isShown, pressKeys, runScript, typeText } from './support/app.mjs';
 import { readClipboard } from './support/clipboard.mjs';
+import { dialogWindowsOf } from './support/native-windows.mjs';
 import { queueDialogAnswers } from './support/dialog-answers.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
-  answerImportQuestion, appForSuite, buildScramblingKey, cardTitles, openCard, openSettings, readMirror, recordMessages, reloadPage,
+  answerImportQuestion, appForSuite, buildScramblingKey, cardTitles, messages, openCard, openSettings, readMirror, recordMessages, reloadPage,
   scramble, startWith, storedAccountsText, waitForCards, waitForMessage,
 } from './page-helpers.mjs';
 
@@ -197,6 +198,24 @@ describe('master password protection', () => {
     await waitFor(async () => (await readClipboard()) === null, { message: 'the clipboard emptied' });
     await unlockWith(app, master);
     await untilUnlocked(app);
+  });
+
+  test('a lock while the export\'s save dialog is open closes the dialog, and nothing is exported', async () => {
+    await recordMessages(app);
+    await openSettings(app);
+    await click(app, '#settingsModal button[data-action="exportData"]');
+    await waitFor(() => isShown(app, '#exportConfirm'), { message: 'the export confirmation' });
+    await click(app, '#exportConfirmYes');
+    // No answer queued: the real save dialog shows.
+    await waitFor(async () => (await dialogWindowsOf(app.pid)).length > 0, { message: 'the save dialog' });
+    execFileSync('gdbus', ['emit', '--session', '--object-path', '/org/gnome/ScreenSaver', '--signal',
+      'org.gnome.ScreenSaver.ActiveChanged', 'true']);
+    await untilLocked(app, 'the screen saver started');
+    await waitFor(async () => (await dialogWindowsOf(app.pid)).length === 0, { message: 'the save dialog to close' });
+    await unlockWith(app, master);
+    await untilUnlocked(app);
+    await waitForCards(app, 1);
+    assert.deepEqual((await messages(app)).filter((line) => line.startsWith('alert')), [], 'no export reported');
   });
 
   test('changing the password needs the current one; the old one no longer opens', async () => {

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/gobject_ptr.hpp"
 #include "shell/message_box.hpp"
@@ -16,11 +17,21 @@ GtkWindow* main_window() {
   return app != nullptr ? gtk_application_get_active_window(GTK_APPLICATION(app)) : nullptr;
 }
 
-// Keeps the chooser alive until it answers; freed by the response handler.
+// Keeps the chooser alive until it answers; freed by the response handler, or by a cancel.
 struct PendingChooser {
   platform::GObjectPtr<GtkFileChooserNative> chooser;
   std::function<void(std::vector<std::string>)> chosen;
 };
+
+// The choosers showing now (main thread only).
+std::vector<PendingChooser*>& open_choosers() {
+  static std::vector<PendingChooser*> choosers;
+  return choosers;
+}
+
+void forget_chooser(PendingChooser* pending) {
+  std::erase(open_choosers(), pending);
+}
 
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::string> paths;
@@ -35,6 +46,7 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
 
 void on_chooser_response(GtkNativeDialog* dialog, int response, gpointer pending) {
   const std::unique_ptr<PendingChooser> answer(static_cast<PendingChooser*>(pending));
+  forget_chooser(answer.get());
   std::vector<std::string> paths;
   if (response == GTK_RESPONSE_ACCEPT) paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
   gtk_native_dialog_destroy(dialog);
@@ -60,6 +72,7 @@ void start_in(GtkFileChooser* chooser, const std::optional<std::string>& folder)
 void show(platform::GObjectPtr<GtkFileChooserNative> chooser, std::function<void(std::vector<std::string>)> chosen) {
   auto* native = GTK_NATIVE_DIALOG(chooser.get());
   auto* pending = new PendingChooser{std::move(chooser), std::move(chosen)};
+  open_choosers().push_back(pending);
   g_signal_connect(native, "response", G_CALLBACK(on_chooser_response), pending);
   gtk_native_dialog_show(native);
 }
@@ -94,6 +107,14 @@ void NativeDialogs::choose_file_to_save(const services::SaveDialogRequest& reque
   show(std::move(chooser), [chosen = std::move(chosen)](std::vector<std::string> paths) {
     chosen(paths.empty() ? std::nullopt : std::optional<std::string>(std::move(paths.front())));
   });
+}
+
+// Each chooser is answered as cancelled, which hides and frees it.
+void NativeDialogs::cancel_file_dialogs() {
+  const std::vector<PendingChooser*> showing = open_choosers();
+  for (PendingChooser* pending : showing) {
+    on_chooser_response(GTK_NATIVE_DIALOG(pending->chooser.get()), GTK_RESPONSE_CANCEL, pending);
+  }
 }
 
 void NativeDialogs::show_message(const std::string& title, const std::string& text, std::function<void()> closed) {
