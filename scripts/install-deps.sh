@@ -7,8 +7,10 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config ninja-build ccache
   libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev nlohmann-json3-dev libpcre2-dev libsodium-dev libgtest-dev
+  libwayland-dev
   nodejs npm
   webkit2gtk-driver xvfb xauth xdotool x11-utils xclip dbus-daemon fonts-noto-cjk
+  mutter wl-clipboard zenity
   clang-16 libc++-16-dev libc++abi-16-dev libclang-rt-16-dev llvm
   dpkg-dev file desktop-file-utils appstream libglib2.0-bin x11-apps lintian man-db
 )

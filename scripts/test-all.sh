@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the shipped configuration and the test configuration, then runs
 # the unit tests (under the sanitizers), the window shell's tests, the fuzz targets briefly, the
-# package tests and the end-to-end tests (headless, in two shards on X servers of their own). Exits
-# non-zero on any failure.
+# package tests and the end-to-end tests (headless, in two shards on X servers of their own, then
+# on Wayland under GNOME's compositor). Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Marks where each stage starts, so that a slow run shows which stage took the time.
@@ -58,5 +58,9 @@ stage "the end-to-end suites run alone"
 mapfile -t files < <(node scripts/e2e-shard.mjs alone)
 QUILLBOX_BINARY="$PWD/build/test/quillbox" scripts/headless.sh '-screen 0 1280x1024x24 -maxclients 512' \
   node --test "${concurrency[@]}" "${files[@]}" || failed=1
+# The application on Wayland, under GNOME's compositor: its own session, after the others.
+stage "the Wayland tests"
+QUILLBOX_BINARY="$PWD/build/test/quillbox" scripts/headless-wayland.sh \
+  node --test "${concurrency[@]}" tests/wayland/*.test.mjs || failed=1
 stage "done"
 exit "$failed"

@@ -21,6 +21,14 @@ import { TEXT } from './texts.js';
 const revealedPasswords = new Set();
 let actions = null;
 
+// While a card shows a password, no selection of the page's text starts (by dragging, clicking or
+// Ctrl+A): the engine publishes selected text as the primary selection, which a middle click
+// anywhere pastes, and it takes even the parts a page leaves unselectable. Text fields keep theirs.
+document.addEventListener('selectstart', (event) => {
+  const target = event.target.nodeType === Node.ELEMENT_NODE ? event.target : event.target.parentElement;
+  if (revealedPasswords.size > 0 && !target?.closest('input, textarea')) event.preventDefault();
+});
+
 export function setCardActions(chosen) {
   actions = chosen;
 }

@@ -32,6 +32,7 @@
 #include "shell/native_dialogs.hpp"
 #include "shell/no_bridge_switch.hpp"
 #include "shell/png_decoder.hpp"
+#include "shell/primary_selection.hpp"
 #include "shell/scripted_dialogs.hpp"
 #include "shell/secret_clipboard.hpp"
 #include "shell/uri_launcher.hpp"
@@ -80,6 +81,13 @@ struct HostState {
   services::MasterKeyHolder master_key;
 };
 
+// Takes a copied password and any selected record text off offer to other programs: on lock, and
+// at the end while the window still has the focus a compositor asks for.
+void withdraw_secrets(HostState& state) {
+  state.secret_clipboard.clear();
+  shell::withdraw_own_primary_selection();
+}
+
 services::DialogPort& dialogs_of(HostState& state) {
 #if QUILLBOX_WEBDRIVER
   return shell::dialogs_for_tests(state.native_dialogs, state.test_dialogs);
@@ -107,7 +115,7 @@ core::AppBuilder build_application_builder(HostState& state) {
           .directories = platform::directory_variables(),
           .write_secret_text = [&clipboard = state.secret_clipboard](const std::string& text) { clipboard.write(text); },
           .master_key = state.master_key,
-          .clear_secret_text = [&clipboard = state.secret_clipboard] { clipboard.clear(); },
+          .clear_secret_text = [&state] { withdraw_secrets(state); },
       },
       page_scripts());
   auto version = core::parse_semver(identity::version_text);
@@ -172,6 +180,7 @@ void run(int argc, char** argv) {
   bool with_bridge = true;
   shell::ShellOptions options;
   options.host_work_pending = platform::background_work_pending;
+  options.withdraw_secrets = [&state] { withdraw_secrets(state); };
 #if QUILLBOX_WEBDRIVER
   options.automation = shell::automation_requested(argc, argv);
   options.probe_script = shell::probe_script_requested(argc, argv);
@@ -187,6 +196,8 @@ void run(int argc, char** argv) {
   (void)argc;
   (void)argv;
 #endif
+  // The clipboard gets ready for copies as the page opens, long before the user can make one.
+  options.web_view_setups.push_back([&state](WebKitWebView*, WebKitUserContentManager*) { state.secret_clipboard.prepare(); });
   if (with_bridge) {
     options.web_view_setups.push_back(
         [&bridge](WebKitWebView* view, WebKitUserContentManager* content_manager) { bridge.attach(view, content_manager); });

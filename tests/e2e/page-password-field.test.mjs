@@ -10,7 +10,7 @@ import { readPrimary } from './support/clipboard.mjs';
 import { countHandledKeys, pressHandled } from './support/keys.mjs';
 import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
-import { appForSuite, buildScramblingKey, scramble, startWith, waitForCards } from './page-helpers.mjs';
+import { appForSuite, buildScramblingKey, openCard, scramble, startWith, waitForCards } from './page-helpers.mjs';
 
 const key = buildScramblingKey();
 
@@ -44,7 +44,11 @@ async function assertNeverPrimary(app, password, marker, what) {
   let reading = true;
   let passwordSeen = false;
   const reader = (async () => {
-    while (reading) passwordSeen ||= (await readPrimary()) === password;
+    while (reading) {
+      // Read on every turn: once the password was seen, a short-circuit would spin without yielding.
+      const primary = await readPrimary();
+      if (primary?.includes(password)) passwordSeen = true;
+    }
   })();
   try {
     await runScript(app, `fService.value = ${JSON.stringify(marker)}`);
@@ -101,6 +105,18 @@ describe('the entry form\'s password field', () => {
     await click(app, '#btnRevealPass');
     await waitForField(app, revealed, 'the password revealed');
     assert.equal(await runScript(app, 'return fPass.value'), password);
+    // Revealed, it cannot be selected: by Ctrl+A, a triple click or Shift and a key alike.
+    await click(app, '#fPass');
+    await pressHandled(app, 'ctrl+a');
+    await assertNeverPrimary(app, password, 'mail after Ctrl+A on the revealed password', 'revealed, after Ctrl+A');
+    await click(app, '#fPass');
+    const tripleRevealed = await runToEnd('xdotool', ['click', '--repeat', '3', '--delay', '60', '1']);
+    assert.equal(tripleRevealed.code, 0, tripleRevealed.stderr);
+    await assertNeverPrimary(app, password, 'mail after a triple click on the revealed password', 'revealed, after a triple click');
+    await click(app, '#fPass');
+    await pressHandled(app, 'shift+Home');
+    await assertNeverPrimary(app, password, 'mail after Shift+Home in the revealed password', 'revealed, after Shift+Home');
+    await waitForField(app, revealed, 'still revealed');
     await closeForm(app);
     await openForm(app, 'header button[data-action="startNewEntry"]');
     await waitForField(app, masked, 'masked again after the form closed');
@@ -125,5 +141,25 @@ describe('the entry form\'s password field', () => {
     await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the entry form to close' });
     await openForm(app, '#card-0 .icon-edit');
     await waitForField(app, masked, 'the edit masked again');
+  });
+
+  test('a password revealed on its card never reaches the primary selection, by a triple click or by Ctrl+A', async () => {
+    await startWith(app, [{ service: 'Shop', id: 'shopper', pass: scramble('shop-secret-77', key), memo: 'a memo' }]);
+    await waitForCards(app, 1);
+    await countHandledKeys(app);
+    await openCard(app, 0);
+    // Masked, the card's text is selected and published as usual: the check below can fail.
+    await pressHandled(app, 'ctrl+a');
+    await waitFor(async () => (await readPrimary())?.includes('shopper'), { message: 'the selected card in the primary selection' });
+    await click(app, '#card-0 .flex.gap-2 button:first-child');
+    await waitFor(() => runScript(app, "return document.getElementById('pass-text-0').textContent === 'shop-secret-77'"), {
+      message: 'the password revealed on its card',
+    });
+    await click(app, '#pass-text-0');
+    const triple = await runToEnd('xdotool', ['click', '--repeat', '3', '--delay', '60', '1']);
+    assert.equal(triple.code, 0, triple.stderr);
+    await pressHandled(app, 'ctrl+a');
+    await openForm(app, 'header button[data-action="startNewEntry"]');
+    await assertNeverPrimary(app, 'shop-secret-77', 'mail after the card', 'selected on its card');
   });
 });

@@ -30,9 +30,10 @@ function startSessionBus() {
 }
 
 // Starts the binary and waits for its end; a start that opens a window of its own instead of
-// handing over never ends by itself and fails the wait.
-async function startAndWaitForEnd(dirs) {
-  const child = spawn(requireBinary(), [], { env: environmentFor(dirs), stdio: ['ignore', 'ignore', 'pipe'] });
+// handing over never ends by itself and fails the wait. `launcher` adds what a launcher puts in
+// the environment.
+async function startAndWaitForEnd(dirs, launcher = {}) {
+  const child = spawn(requireBinary(), [], { env: { ...environmentFor(dirs), ...launcher }, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => (stderr += chunk));
   const ended = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
@@ -87,7 +88,9 @@ describe('a second start', () => {
     const windows = [first.windowId, other.windowId];
     assert.equal(await topmostOf(windows), other.windowId);
 
-    const second = await startAndWaitForEnd(dirs);
+    // Started as a desktop's launcher starts a program, with a startup id the running instance
+    // needs in order to raise its window under a window manager.
+    const second = await startAndWaitForEnd(dirs, { DESKTOP_STARTUP_ID: `quillbox-launch-${process.pid}_TIME0` });
     assertEndedCleanly(second);
     await waitFor(async () => (await topmostOf(windows)) === first.windowId, {
       message: 'the running window to come to the front',

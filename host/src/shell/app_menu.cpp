@@ -18,17 +18,17 @@ struct Shortcut {
 // Ctrl+Super+F: Super combinations belong to the desktop on most Linux sessions.
 constexpr std::array<Shortcut, 12> shortcuts{{
     {"app.quit", {"<Control>q", nullptr}},
-    {"win.lock", {"<Control>l", nullptr}},
-    {"win.close", {"<Control>w", nullptr}},
-    {"win.undo", {"<Control>z", nullptr}},
-    {"win.redo", {"<Shift><Control>z", nullptr}},
-    {"win.cut", {"<Control>x", nullptr}},
-    {"win.copy", {"<Control>c", nullptr}},
-    {"win.paste", {"<Control>v", nullptr}},
-    {"win.select-all", {"<Control>a", nullptr}},
-    {"win.toggle-fullscreen", {"F11", nullptr}},
-    {"win.minimize", {"<Control>m", nullptr}},
-    {"win.zoom", {nullptr, nullptr}},
+    {"window.lock", {"<Control>l", nullptr}},
+    {"window.close", {"<Control>w", nullptr}},
+    {"window.undo", {"<Control>z", nullptr}},
+    {"window.redo", {"<Shift><Control>z", nullptr}},
+    {"window.cut", {"<Control>x", nullptr}},
+    {"window.copy", {"<Control>c", nullptr}},
+    {"window.paste", {"<Control>v", nullptr}},
+    {"window.select-all", {"<Control>a", nullptr}},
+    {"window.toggle-fullscreen", {"F11", nullptr}},
+    {"window.minimize", {"<Control>m", nullptr}},
+    {"window.zoom", {nullptr, nullptr}},
 }};
 
 platform::GObjectPtr<GMenu> section(std::initializer_list<std::pair<const char*, const char*>> items) {
@@ -53,16 +53,16 @@ platform::GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package)
   append_submenu(bar.get(), package.name.c_str(),
                  {section({{about.c_str(), "app.about"}}).get(), section({{quit.c_str(), "app.quit"}}).get()});
   append_submenu(bar.get(), "File",
-                 {section({{"_Lock", "win.lock"}}).get(), section({{"_Close Window", "win.close"}}).get()});
+                 {section({{"_Lock", "window.lock"}}).get(), section({{"_Close Window", "window.close"}}).get()});
   append_submenu(bar.get(), "Edit",
-                 {section({{"Undo", "win.undo"}, {"Redo", "win.redo"}}).get(),
-                  section({{"Cu_t", "win.cut"}, {"_Copy", "win.copy"}, {"_Paste", "win.paste"},
-                           {"Select _All", "win.select-all"}})
+                 {section({{"Undo", "window.undo"}, {"Redo", "window.redo"}}).get(),
+                  section({{"Cu_t", "window.cut"}, {"_Copy", "window.copy"}, {"_Paste", "window.paste"},
+                           {"Select _All", "window.select-all"}})
                       .get()});
-  append_submenu(bar.get(), "View", {section({{"Toggle Full Screen", "win.toggle-fullscreen"}}).get()});
+  append_submenu(bar.get(), "View", {section({{"Toggle Full Screen", "window.toggle-fullscreen"}}).get()});
   append_submenu(bar.get(), "Window",
-                 {section({{"_Minimize", "win.minimize"}, {"Zoom", "win.zoom"}}).get(),
-                  section({{"_Close Window", "win.close"}}).get()});
+                 {section({{"_Minimize", "window.minimize"}, {"Zoom", "window.zoom"}}).get(),
+                  section({{"_Close Window", "window.close"}}).get()});
   append_submenu(bar.get(), "Help", {});
   return bar;
 }
@@ -142,20 +142,24 @@ void install_default_menu(GtkApplication* app, const core::PackageInfo& package)
 }
 
 void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
+  // A group of the window's own rather than the window's action map, which GTK publishes on the
+  // session bus: through it any other program could select the open cards' text and copy it.
+  auto actions = platform::GObjectPtr<GSimpleActionGroup>::adopt(g_simple_action_group_new());
   const GActionEntry editing[] = {
       {"undo", undo, nullptr, nullptr, nullptr, {}},   {"redo", redo, nullptr, nullptr, nullptr, {}},
       {"cut", cut, nullptr, nullptr, nullptr, {}},     {"copy", copy, nullptr, nullptr, nullptr, {}},
       {"paste", paste, nullptr, nullptr, nullptr, {}}, {"select-all", select_all, nullptr, nullptr, nullptr, {}},
       {"lock", lock, nullptr, nullptr, nullptr, {}},
   };
-  g_action_map_add_action_entries(G_ACTION_MAP(window), editing, G_N_ELEMENTS(editing), view);
+  g_action_map_add_action_entries(G_ACTION_MAP(actions.get()), editing, G_N_ELEMENTS(editing), view);
   const GActionEntry window_states[] = {
       {"close", close_window, nullptr, nullptr, nullptr, {}},
       {"minimize", minimize, nullptr, nullptr, nullptr, {}},
       {"zoom", zoom, nullptr, nullptr, nullptr, {}},
       {"toggle-fullscreen", toggle_fullscreen, nullptr, nullptr, nullptr, {}},
   };
-  g_action_map_add_action_entries(G_ACTION_MAP(window), window_states, G_N_ELEMENTS(window_states), window);
+  g_action_map_add_action_entries(G_ACTION_MAP(actions.get()), window_states, G_N_ELEMENTS(window_states), window);
+  gtk_widget_insert_action_group(GTK_WIDGET(window), window_actions_prefix, G_ACTION_GROUP(actions.get()));
 }
 
 }  // namespace quillbox::shell

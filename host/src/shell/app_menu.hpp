@@ -16,7 +16,11 @@ platform::GObjectPtr<GMenu> default_menu_model(const core::PackageInfo& package)
 // Menu bar model, application actions (About, Quit) and every shortcut. `package` must outlive `app`.
 void install_default_menu(GtkApplication* app, const core::PackageInfo& package);
 
+// The prefix of the window's own actions in the menu items' action names.
+inline constexpr const char* window_actions_prefix = "window";
+
 // The window's own actions the menu items name: closing, window states, editing and locking.
+// They stay within the application: none is published on the session bus.
 void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view);
 
 }  // namespace quillbox::shell

@@ -61,6 +61,7 @@ class Shell {
 
   std::expected<int, ShellFailure> run() {
     choose_window_renderer();
+    m_activation_token = launch_activation_token();
     if (!gtk_init_check()) return std::unexpected(ShellFailure{FailureStage::building, "cannot open the display"});
     if (auto initialised = m_builder.init_services(); !initialised) {
       return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});
@@ -102,7 +103,7 @@ class Shell {
     const bool registered = g_application_register(app, nullptr, &error);
     const platform::GErrorPtr failure(error);  // g_application_run reports it
     if (!registered || !g_application_get_is_remote(app)) return false;
-    if (!activate_running_instance(app)) start_again();
+    if (!activate_running_instance(app, m_activation_token)) start_again();
     return true;
   }
 
@@ -228,6 +229,7 @@ class Shell {
   // are dropped so the network process is told to flush and quit, and only then the process ends.
   void shut_down() {
     m_ending = true;
+    if (m_options.withdraw_secrets) m_options.withdraw_secrets();
     m_screen_saver.reset();
     give_up_application_name(m_bus.get(), g_application_get_application_id(G_APPLICATION(m_app.get())));
     finish_page_writes();
@@ -301,6 +303,7 @@ class Shell {
   bool m_ending = false;      // the main loop has returned: the instance is ending
   bool m_start_again = false;  // a start reached it meanwhile
   std::optional<ShellFailure> m_failure;
+  std::string m_activation_token;  // this start's, handed to a running instance
 };
 
 }  // namespace

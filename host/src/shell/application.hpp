@@ -38,6 +38,10 @@ struct ShellOptions {
   // True while the host's own work (a file write the page started) is still under way; quitting
   // waits for it, within a limit, after the windows are gone.
   std::function<bool()> host_work_pending;
+  // Takes back what the application offers other programs (a copied password, selected text);
+  // run as quitting begins, while the window still has the keyboard focus that a Wayland
+  // compositor asks for before it lets a clipboard change.
+  std::function<void()> withdraw_secrets;
 };
 
 // Runs the event loop until the application quits; the exit status on a normal end.

@@ -73,7 +73,15 @@ void give_up_application_name(GDBusConnection* bus, const char* name) {
   if (reply != nullptr) g_variant_unref(reply);
 }
 
-bool activate_running_instance(GApplication* app) {
+std::string launch_activation_token() {
+  for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const char* token = g_getenv(variable);
+    if (token != nullptr && *token != '\0') return token;
+  }
+  return {};
+}
+
+bool activate_running_instance(GApplication* app, const std::string& activation_token) {
   GDBusConnection* bus = g_application_get_dbus_connection(app);
   const char* name = g_application_get_application_id(app);
   if (bus == nullptr || name == nullptr) return false;
@@ -83,12 +91,18 @@ bool activate_running_instance(GApplication* app) {
     if (character == '.') character = '/';
     if (character == '-') character = '_';
   }
+  // The running instance hands the token to its display before it presents the window: Wayland
+  // compositors read it under the first name, X11 window managers under the second.
+  GVariantBuilder platform_data;
+  g_variant_builder_init(&platform_data, G_VARIANT_TYPE("a{sv}"));
+  if (!activation_token.empty()) {
+    g_variant_builder_add(&platform_data, "{sv}", "activation-token", g_variant_new_string(activation_token.c_str()));
+    g_variant_builder_add(&platform_data, "{sv}", "desktop-startup-id", g_variant_new_string(activation_token.c_str()));
+  }
   GError* error = nullptr;
-  // No platform data: the running window comes to the front as for any activation.
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, name, path.c_str(), "org.gtk.Application", "Activate",
-      g_variant_new("(@a{sv})", g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)), nullptr,
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, activation_timeout_ms, nullptr, &error);
+  GVariant* reply = g_dbus_connection_call_sync(bus, name, path.c_str(), "org.gtk.Application", "Activate",
+                                                g_variant_new("(a{sv})", &platform_data), nullptr,
+                                                G_DBUS_CALL_FLAGS_NO_AUTO_START, activation_timeout_ms, nullptr, &error);
   const platform::GErrorPtr failure(error);
   if (reply == nullptr) return false;
   g_variant_unref(reply);

@@ -8,6 +8,7 @@
 #include <gio/gio.h>
 
 #include <functional>
+#include <string>
 
 #include "core/unique_fd.hpp"
 
@@ -30,9 +31,15 @@ class InstanceLock {
 // Activations sent before that are still delivered; the caller sees them as "activate" while it ends.
 void give_up_application_name(GDBusConnection* bus, const char* name);
 
-// Asks the running instance, for a start that found one, to show its window; true once it has
-// answered. An instance that was ending and has gone answers nothing.
-bool activate_running_instance(GApplication* app);
+// The token the launcher gave this start for bringing a window to the front (Wayland's
+// XDG_ACTIVATION_TOKEN, X11's DESKTOP_STARTUP_ID), or "" without one. Read before GTK opens the
+// display, which takes both out of the environment.
+std::string launch_activation_token();
+
+// Asks the running instance, for a start that found one, to show its window, handing it this
+// start's `activation_token` (may be ""), without which a compositor keeps the window behind the
+// one in use; true once it has answered. An instance that was ending and has gone answers nothing.
+bool activate_running_instance(GApplication* app, const std::string& activation_token);
 
 // Starts the program anew, detached: for a start that reached an ending instance, on either side.
 // The new process waits for any other's instance lock. A chain of such starts is cut after a few,

@@ -1,11 +1,13 @@
 #include "shell/secret_clipboard.hpp"
 
+#include <gdk/wayland/gdkwayland.h>
 #include <gdk/x11/gdkx.h>
 
 #include <array>
 #include <string_view>
 
-#include "core/wipe.hpp"
+#include "shell/wayland_secret_selection.hpp"
+#include "shell/wiped_bytes.hpp"
 #include "shell/x11_secret_selection.hpp"
 
 namespace quillbox::shell {
@@ -14,17 +16,6 @@ namespace {
 constexpr const char* secret_hint_type = "x-kde-passwordManagerHint";
 constexpr std::string_view secret_hint_value = "secret";
 constexpr std::array<const char*, 2> text_types = {"text/plain;charset=utf-8", "text/plain"};
-
-// The text as bytes whose last owner wipes them: GDK keeps what it offers until the clipboard
-// lets it go, and would free a copy of its own unwiped.
-GBytes* wiped_when_released(const std::string& text) {
-  auto* copy = new std::string(text);
-  return g_bytes_new_with_free_func(copy->data(), copy->size(), [](gpointer held) {
-    auto* released = static_cast<std::string*>(held);
-    core::wipe(*released);
-    delete released;
-  }, copy);
-}
 
 }  // namespace
 
@@ -40,11 +31,26 @@ void SecretClipboard::write(const std::string& text) {
   if (GDK_IS_X11_DISPLAY(display)) {
     if (!m_x11_selection) m_x11_selection = std::make_unique<X11SecretSelection>(display);
     if (!m_x11_selection->offer(text)) return;
-  } else {
+  } else if (!offer_on_wayland(display, text)) {
     offer_through_gdk(display, text);
   }
   if (m_clear_source != 0) g_source_remove(m_clear_source);
   m_clear_source = g_timeout_add(static_cast<guint>(m_clear_after.count()), clear_if_unchanged, this);
+}
+
+void SecretClipboard::prepare() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display != nullptr && GDK_IS_WAYLAND_DISPLAY(display) && !m_wayland_selection) {
+    m_wayland_selection = std::make_unique<WaylandSecretSelection>(display);
+  }
+}
+
+// The compositor names its clipboard in answer to `prepare`; a copy made before that answer has
+// arrived goes through GDK.
+bool SecretClipboard::offer_on_wayland(GdkDisplay* display, const std::string& text) {
+  if (!GDK_IS_WAYLAND_DISPLAY(display)) return false;
+  prepare();
+  return m_wayland_selection->offer(text);
 }
 
 // Other display servers get the text and the hint's name among the offered types, which is what
@@ -65,8 +71,7 @@ void SecretClipboard::offer_through_gdk(GdkDisplay* display, const std::string& 
 }
 
 void SecretClipboard::clear() {
-  if (m_clear_source == 0) return;  // nothing written, or already taken off
-  g_source_remove(m_clear_source);
+  if (m_clear_source != 0) g_source_remove(m_clear_source);
   clear_if_unchanged(this);
 }
 
@@ -74,6 +79,7 @@ gboolean SecretClipboard::clear_if_unchanged(gpointer self) {
   auto& owner = *static_cast<SecretClipboard*>(self);
   owner.m_clear_source = 0;
   if (owner.m_x11_selection) owner.m_x11_selection->withdraw();
+  if (owner.m_wayland_selection) owner.m_wayland_selection->withdraw();
   GdkDisplay* display = gdk_display_get_default();
   GdkClipboard* clipboard = display != nullptr ? gdk_display_get_clipboard(display) : nullptr;
   // Once another program (or another copy) owns the clipboard, its content is no longer ours.

@@ -15,6 +15,7 @@
 namespace quillbox::shell {
 
 class X11SecretSelection;
+class WaylandSecretSelection;
 
 class SecretClipboard {
  public:
@@ -23,18 +24,24 @@ class SecretClipboard {
   SecretClipboard& operator=(const SecretClipboard&) = delete;
   ~SecretClipboard();
 
+  // On the main thread, with a display open: gets ready to take copies, where the display server
+  // first has to tell what it offers (Wayland).
+  void prepare();
   // On the main thread, with a display open.
   void write(const std::string& text);
-  // Empties the clipboard now if it still holds the last password written (locking the list).
+  // Empties the clipboard now if it still holds the last password written (locking the list,
+  // quitting while the window is still there).
   void clear();
 
  private:
+  bool offer_on_wayland(GdkDisplay* display, const std::string& text);
   void offer_through_gdk(GdkDisplay* display, const std::string& text);
   static gboolean clear_if_unchanged(gpointer self);
 
   std::chrono::milliseconds m_clear_after;
-  // On X11 the application serves the clipboard itself; elsewhere GDK does.
+  // On X11 and Wayland the application serves the clipboard itself; elsewhere GDK does.
   std::unique_ptr<X11SecretSelection> m_x11_selection;
+  std::unique_ptr<WaylandSecretSelection> m_wayland_selection;
   platform::GObjectPtr<GdkContentProvider> m_offered;
   guint m_clear_source = 0;
 };

@@ -41,12 +41,12 @@ TEST(DefaultMenu, SixMenusInOrderWithTheirItems) {
   };
   const std::vector<Menu> expected{
       {"Quillbox", {"About Quillbox -> app.about", "--", "Quit Quillbox -> app.quit"}},
-      {"File", {"_Lock -> win.lock", "--", "_Close Window -> win.close"}},
+      {"File", {"_Lock -> window.lock", "--", "_Close Window -> window.close"}},
       {"Edit",
-       {"Undo -> win.undo", "Redo -> win.redo", "--", "Cu_t -> win.cut", "_Copy -> win.copy", "_Paste -> win.paste",
-        "Select _All -> win.select-all"}},
-      {"View", {"Toggle Full Screen -> win.toggle-fullscreen"}},
-      {"Window", {"_Minimize -> win.minimize", "Zoom -> win.zoom", "--", "_Close Window -> win.close"}},
+       {"Undo -> window.undo", "Redo -> window.redo", "--", "Cu_t -> window.cut", "_Copy -> window.copy", "_Paste -> window.paste",
+        "Select _All -> window.select-all"}},
+      {"View", {"Toggle Full Screen -> window.toggle-fullscreen"}},
+      {"Window", {"_Minimize -> window.minimize", "Zoom -> window.zoom", "--", "_Close Window -> window.close"}},
       {"Help", {}},
   };
   ASSERT_EQ(g_menu_model_get_n_items(model), static_cast<int>(expected.size()));

@@ -11,6 +11,7 @@ import { createDataDirs, environmentFor } from './data-dirs.mjs';
 import { pageStartedExpression } from './page-start.mjs';
 import { childrenOf, commandLineOf, freePort, isRunning } from './processes.mjs';
 import { waitFor } from './wait.mjs';
+import { compositorWindow, onWayland, pageOrigin, waylandEnvironment } from './wayland.mjs';
 import * as x11 from './x11.mjs';
 
 const binary = process.env.QUILLBOX_BINARY;
@@ -52,7 +53,7 @@ async function applicationLost(driverProcess, session) {
 export async function startApp(dirs = createDataDirs(), { args = [] } = {}) {
   const port = await freePort();
   const driverProcess = spawn('/usr/bin/WebKitWebDriver', [`--port=${port}`], {
-    env: environmentFor(dirs),
+    env: onWayland ? waylandEnvironment(environmentFor(dirs)) : environmentFor(dirs),
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   let driverErrors = '';
@@ -79,7 +80,9 @@ export async function startApp(dirs = createDataDirs(), { args = [] } = {}) {
     const pid = await waitFor(() => applicationOf(driverProcess), { message: 'the application process' });
     const app = { driver, driverProcess, dirs, pid, windowId: null, quit: false };
     await waitFor(() => driver.executeScript(`return ${pageStartedExpression}`), { timeout: 20000, message: 'the page to start' });
-    app.windowId = await x11.findWindow(pid);
+    // On Wayland the application's window is inside the compositor's, which takes the input.
+    app.windowId = onWayland ? await compositorWindow() : await x11.findWindow(pid);
+    if (onWayland) app.pageOrigin = await pageOrigin(app);
     return app;
   } catch (error) {
     driverProcess.kill('SIGKILL');
@@ -159,6 +162,7 @@ export async function isShown(app, selector) {
 // Top-left of the web view on the screen: the window's origin plus the menu bar above the view.
 // Where the web view's top-left corner is on the X screen (below the window's menu bar).
 export async function webViewOrigin(app) {
+  if (onWayland) return app.pageOrigin;
   const geometry = await x11.windowGeometry(app.windowId);
   const innerHeight = await runScript(app, 'return window.innerHeight');
   return { x: geometry.x, y: geometry.y + geometry.height - innerHeight };
