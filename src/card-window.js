@@ -17,7 +17,7 @@ import { planCardWindow, positionAtSlot } from './list-window-plan.js';
 const DEFAULT_ROW_PITCH = 64;
 export const cardWindow = {
   list: { records: [], ids: [] }, // what the cards show (account-store.js's snapshot): as read by the last render, or as reordered by a move
-  shown: null, // the positions the search lets through, in list order; null while nothing is searched
+  shown: null, // the identities of the records the search lets through, in list order; null while nothing is searched
   dragged: null, // { card, from, at } while a card is dragged: its element, its record's position, its slot
   start: 0, // the first attached slot
   end: 0, // the slot after the last attached one
@@ -39,6 +39,23 @@ export const shownCount = () => cardWindow.shown?.length ?? cardWindow.list.reco
 
 // The list as the cards show it: { records, ids }.
 export const shownList = () => cardWindow.list;
+
+// Each identity's position in a snapshot's `ids`, made once per snapshot (its arrays never change).
+const positionsOfSnapshots = new WeakMap();
+
+function positionInList(id) {
+  const { ids } = cardWindow.list;
+  let positions = positionsOfSnapshots.get(ids);
+  if (!positions) {
+    positions = new Map(ids.map((each, position) => [each, position]));
+    positionsOfSnapshots.set(ids, positions);
+  }
+  return positions.get(id);
+}
+
+// The position of the record the list shows at `slot`.
+export const positionAtShownSlot = (slot) =>
+  positionAtSlot(slot, { shown: cardWindow.shown, positionOf: positionInList, dragged: cardWindow.dragged });
 
 function columnCount(list) {
   const tracks = getComputedStyle(list).gridTemplateColumns;
@@ -116,7 +133,7 @@ export function buildWindowCards(from, to) {
   const cards = document.createDocumentFragment();
   for (let slot = from; slot < to; slot++) {
     if (dragged && slot === dragged.at) cards.append(dragged.card);
-    else cards.append(buildPositionCard(positionAtSlot(slot, cardWindow), cardWindow.fadeIn));
+    else cards.append(buildPositionCard(positionAtShownSlot(slot), cardWindow.fadeIn));
   }
   return cards;
 }

@@ -2,17 +2,20 @@
 // - a record's *position* is its index in the stored list (cards carry it in their ids);
 // - a *slot* is an index in the list as shown, which differs from the position while a search
 //   lets only some records through or a dragged card stands away from its record's position.
+// A search's results are records' identities (account-store.js), which stay with the records
+// whatever moves; only a slot's position is read from the list as it stands.
 // `positionAtSlot` gives the position a slot shows in one view of the list; `planCardWindow`
 // decides which slots to attach and how tall the stand-ins for the rest are; `reusableCards`
 // decides which attached cards a change of one record keeps.
 //
 // Pure: no document, no storage.
 
-// A view: `shown`, the positions the search lets through in list order (null while nothing is
-// searched); `dragged`, { from, at } while a card is dragged: the position of its record and the
-// slot where the card stands now. No search runs during a drag.
-export function positionAtSlot(slot, { shown, dragged }) {
-  if (!dragged) return shown ? shown[slot] : slot;
+// A view: `shown`, the identities of the records the search lets through, in list order (null
+// while nothing is searched), and `positionOf`, which gives an identity's position in the list;
+// `dragged`, { from, at } while a card is dragged: the position of its record and the slot where
+// the card stands now. No search runs during a drag.
+export function positionAtSlot(slot, { shown, positionOf, dragged }) {
+  if (!dragged) return shown ? positionOf(shown[slot]) : slot;
   const { from, at } = dragged;
   if (slot === at) return from;
   if (from < at && slot >= from && slot < at) return slot + 1;

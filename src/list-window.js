@@ -3,13 +3,13 @@
 // change card by card (`showStoredChange`), the search's results (`showSearchResults`,
 // `recordSearchTexts`, `focusListFromSearch`), opening cards (`toggleCard`), Home and End
 // (`jumpToListEnd`) and the focus after an overlay (`sameControlNow`). Cards are found by their
-// record's identity (`data-record`); open cards are kept by identity.
+// record's identity (`data-record`); open cards and the search's results are kept by identity.
 import { buildCardBody, identityOfCard, placeCard, showCardOpen, drawCardIconTemplates } from './card-view.js';
 import {
-  buildPositionCard, cardWindow, fitCardWindow, listElement, openCards, scheduleCardWindowFit, setStandIns,
-  shownCount,
+  buildPositionCard, cardWindow, fitCardWindow, listElement, openCards, positionAtShownSlot, scheduleCardWindowFit,
+  setStandIns, shownCount,
 } from './card-window.js';
-import { positionAtSlot, reusableCards } from './list-window-plan.js';
+import { reusableCards } from './list-window-plan.js';
 import { fieldText } from './record-fields.js';
 import { searchActive, setSearchQuery, shownPositions } from './search.js';
 import { overlayIsOpen } from './overlay-focus.js';
@@ -63,13 +63,18 @@ export function recordGone() {
 
 export const recordSearchTexts = (record) => [fieldText(record, 'service'), fieldText(record, 'id'), fieldText(record, 'memo')];
 
+// The identities of the records of `list` (a snapshot of the store) the search lets through, in
+// list order; null while nothing is searched.
+function searchResults(list) {
+  return shownPositions(list.records, recordSearchTexts)?.map((position) => list.ids[position]) ?? null;
+}
+
 // Draws the cards of `shownList` (a snapshot of the store) anew, or of those the search lets
 // through, with their own message when there are none. The cards shown until now stay until the new ones replace them: with their
 // margins they keep the list as tall as it was, so it stays scrolled where it was.
 function showAccounts(list, shownList, fadeIn) {
   cancelAnimationFrame(cardWindow.frame);
-  const shown = shownPositions(shownList.records, recordSearchTexts);
-  Object.assign(cardWindow, { list: shownList, shown, start: 0, end: 0, frame: 0 });
+  Object.assign(cardWindow, { list: shownList, shown: searchResults(shownList), start: 0, end: 0, frame: 0 });
   showListMessages(list);
   if (shownCount() === 0) {
     list.replaceChildren();
@@ -113,7 +118,7 @@ export function showStoredChange(before, after, change) {
   }
   const shownBefore = shownCount();
   const { start, end } = cardWindow;
-  Object.assign(cardWindow, { list: after, shown: shownPositions(after.records, recordSearchTexts) });
+  Object.assign(cardWindow, { list: after, shown: searchResults(after) });
   const count = shownCount();
   if (start >= end || start >= count) {
     showAccounts(list, after, true);
@@ -122,7 +127,7 @@ export function showStoredChange(before, after, change) {
   // A window that reached the end of the list still does: a record added last shows at once.
   const newEnd = end === shownBefore ? count : Math.min(end, count);
   const wanted = [];
-  for (let slot = start; slot < newEnd; slot++) wanted.push(positionAtSlot(slot, cardWindow));
+  for (let slot = start; slot < newEnd; slot++) wanted.push(positionAtShownSlot(slot));
   showWantedCards(list, wanted, change);
   cardWindow.end = newEnd;
   showListMessages(list);

@@ -55,6 +55,10 @@ async function search(app, text) {
   await pressKeys(app, 'ctrl+f');
   await waitFor(async () => (await focusedId(app)) === 'search', { message: 'the search field to take the focus' });
   await pressKeys(app, 'ctrl+a', 'BackSpace');
+  // Ctrl+A and Ctrl+V are menu shortcuts, carried out at once, while BackSpace waits its turn behind
+  // the keys sent before it: a paste made before the field is seen empty now and then landed ahead
+  // of the BackSpace and lost its last character to it, or its whole text to a late Ctrl+A.
+  await waitFor(async () => (await searchValue(app)) === '', { message: 'the search field emptied' });
   if (/^[\x20-\x7e]*$/.test(text)) {
     await typeText(app, text);
   } else {

@@ -46,16 +46,25 @@ const focusedId = (app) => runScript(app, 'return document.activeElement?.id');
 const textOf = (app, selector) => runScript(app, 'return document.querySelector(arguments[0]).textContent', selector);
 const locked = (app) => isShown(app, '#lockScreen');
 
+const valueOf = (app, selector) => runScript(app, 'return document.querySelector(arguments[0]).value', selector);
+
+// Typed keys reach the page a while after xdotool has sent them: each waits for the page to take the
+// one before. A click, a look at the page or a menu shortcut (Ctrl+A, Ctrl+L) made meanwhile
+// overtakes the keys still on their way, so each field is seen to hold what was typed.
 async function typeInto(app, selector, text) {
   await click(app, selector);
   await pressKeys(app, 'ctrl+a');
   await typeText(app, text);
+  await waitFor(async () => (await valueOf(app, selector)) === text, { message: `"${text}" in ${selector}` });
 }
 
-// Types the password and Enter, and waits until the page has taken the try and answered it.
+// Types the password and Enter, and waits until the page has taken the try and answered it. The
+// field is empty until the typed keys arrive as well as after a try, so the password is awaited
+// in the field first: a try typed while the last one is under way is dropped, and does not count.
 async function unlockWith(app, password) {
   await waitFor(async () => (await focusedId(app)) === 'unlockPassword', { message: 'the focus in the unlock field' });
   await typeText(app, password);
+  await waitFor(async () => (await valueOf(app, '#unlockPassword')) === password, { message: 'the password in the unlock field' });
   await pressKeys(app, 'Return');
   await waitFor(() => runScript(app, 'return unlockPassword.value === "" && !unlockForm.hasAttribute("aria-busy")'), {
     message: 'the try to be answered',
@@ -129,10 +138,7 @@ describe('master password protection', () => {
   test('Ctrl+L with the entry form open locks at once; after unlocking, a toast says the form was not saved', async () => {
     await click(app, 'header button:last-of-type');
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
-    await click(app, '#fService');
-    await typeText(app, 'half typed');
-    // Every key taken before the lock, so none lands in the unlock field.
-    await waitFor(() => runScript(app, "return fService.value === 'half typed'"), { message: 'the typed text' });
+    await typeInto(app, '#fService', 'half typed');
     await pressKeys(app, 'ctrl+l');
     await untilLocked(app, 'Ctrl+L');
     assert.equal(await isShown(app, '#modal'), false);

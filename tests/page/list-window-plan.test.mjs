@@ -7,10 +7,11 @@ import assert from 'node:assert/strict';
 import { planCardWindow, positionAtSlot, reusableCards } from '../../src/list-window-plan.js';
 import { movedRecord } from '../../src/record-fields.js';
 
-// Each view, with the records (one letter per position) in the order the list shows them.
+// Each view, with the records in the order the list shows them. A record is one letter, which is
+// also its identity: the search's results name records by their letters.
 const views = [
   { why: 'the whole list, nothing searched or dragged', records: 'abcde', view: { shown: null, dragged: null }, showsAs: 'abcde' },
-  { why: 'a search lets some records through', records: 'abcde', view: { shown: [1, 3, 4], dragged: null }, showsAs: 'bde' },
+  { why: 'a search lets some records through', records: 'abcde', view: { shown: ['b', 'd', 'e'], dragged: null }, showsAs: 'bde' },
   { why: 'a search lets none through', records: 'abc', view: { shown: [], dragged: null }, showsAs: '' },
   { why: 'a card dragged down', records: 'abcde', view: { shown: null, dragged: { from: 1, at: 3 } }, showsAs: 'acdbe' },
   { why: 'a card dragged up', records: 'abcde', view: { shown: null, dragged: { from: 3, at: 0 } }, showsAs: 'dabce' },
@@ -22,7 +23,8 @@ const views = [
 
 test('each slot shows the record the view puts there, and no record in two slots', () => {
   for (const { why, records, view, showsAs } of views) {
-    const positions = Array.from(showsAs, (_, slot) => positionAtSlot(slot, view));
+    const positionOf = (letter) => records.indexOf(letter);
+    const positions = Array.from(showsAs, (_, slot) => positionAtSlot(slot, { ...view, positionOf }));
     assert.equal(positions.map((position) => records[position]).join(''), showsAs, why);
     assert.equal(new Set(positions).size, positions.length, `${why}: every record once at most`);
   }
@@ -121,13 +123,15 @@ test('after a change, the window keeps every card whose record it still shows an
   for (const { why, records, change, search = null, window } of changes) {
     const after = [...records];
     after.splice(change.at, change.removed, ...'XYZ'.slice(0, change.inserted));
-    const shownIn = (list) => {
-      const positions = [...list.keys()].filter((position) => search === null || search.includes(list[position]));
-      return search === null ? null : positions;
-    };
+    // The search's results name records by their letters, their identities.
+    const viewOf = (list) => ({
+      shown: search === null ? null : list.filter((letter) => search.includes(letter)),
+      positionOf: (letter) => list.indexOf(letter),
+      dragged: null,
+    });
     const [start, end] = window;
-    const before = { shown: shownIn([...records]), dragged: null };
-    const now = { shown: shownIn(after), dragged: null };
+    const before = viewOf([...records]);
+    const now = viewOf(after);
     const countBefore = before.shown?.length ?? records.length;
     const count = now.shown?.length ?? after.length;
     const attached = [];

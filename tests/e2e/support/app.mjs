@@ -269,6 +269,11 @@ export async function clickPagePoint(app, x, y) {
   await pressUntilClicked(app, `the page point (${x}, ${y})`);
 }
 
+// Real X key presses. Both return once xdotool has sent the keys, before the page has them: the
+// web view hands the page one key at a time, each once the page has taken the one before, so keys
+// may still be on their way for a while. Keys keep their order among themselves, but a click, a
+// script run or a menu shortcut (the Edit menu's Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X, Ctrl+Z and
+// Ctrl+L, which the window carries out at once) overtakes them: wait for what the keys do first.
 export function pressKeys(app, ...keys) {
   return x11.pressKeys(app.windowId, ...keys);
 }
