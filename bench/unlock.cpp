@@ -1,5 +1,6 @@
 // What unlocking a sealed list costs on this machine: making the key from the master password
-// (Argon2id with the format's minimum costs, as every new list is sealed) and opening a list of
+// (Argon2id with the costs a new list gets here: 256 MiB and the passes calibrated to about a
+// second, measured as the application measures them) and opening a list of
 // 1,000 and 10,000 records, through the host's own sealing code. Prints a table; not a test.
 //
 // usage: build/test/quillbox_unlock_bench [runs]     (bench/unlock.sh builds and runs it)
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/vault_costs.hpp"
 #include "services/sealing_key.hpp"
 
 namespace {
@@ -43,7 +45,15 @@ int main(int argc, char** argv) {
   using namespace quillbox;
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   if (!services::sodium_ready()) return 1;
-  const core::KdfParameters kdf = services::fresh_kdf_parameters();
+  // The passes are calibrated as a new list's are: one derivation at the minimum passes and a
+  // quarter of the memory, scaled to the target time.
+  const core::VaultCosts costs;
+  core::KdfParameters kdf = services::fresh_kdf_parameters();
+  kdf.memlimit = costs.memlimit / 4;
+  const auto measuring = Clock::now();
+  if (!services::SealingKey::derive("calibration", kdf)) return 1;
+  kdf.opslimit = core::calibrated_opslimit(Clock::now() - measuring, kdf, costs);
+  kdf.memlimit = costs.memlimit;
   std::printf("Argon2id opslimit %llu, memlimit %llu MiB; median of %d runs\n",
               static_cast<unsigned long long>(kdf.opslimit), static_cast<unsigned long long>(kdf.memlimit >> 20), runs);
   for (const int records : {1'000, 10'000}) {

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config ninja-build ccache
-  libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev nlohmann-json3-dev libpcre2-dev libsodium-dev libgtest-dev
+  libgtk-4-dev libwebkitgtk-6.0-dev libbrotli-dev nlohmann-json3-dev libpcre2-dev libsodium-dev libzxcvbn-dev libgtest-dev
   libwayland-dev
   nodejs npm
   webkit2gtk-driver xvfb xauth xdotool x11-utils xclip dbus-daemon fonts-noto-cjk

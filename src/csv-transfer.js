@@ -14,21 +14,19 @@ import { renderList } from './list-window.js';
 import { isScrambledPassword, scramblePassword, unscramblePassword } from './stored-password.js';
 import { TEXT, errorText } from './texts.js';
 import { confirmUnprotectedExport } from './vault.js';
-import { vault } from './vault-state.js';
 
 const CSV_FILTERS = [{ name: 'CSV', extensions: ['csv'] }];
 
-// A lock while the save dialog is open closes it (the host cancels it); should a path still come
-// back, nothing is written after a lock.
+// A lock while the save dialog is open closes it as cancelled before it ends this page (the host's
+// lock), so nothing is written after a lock.
 export async function exportCsv(closeSettings) {
   const bridge = host();
   if (!bridge) return;
   if (!(await confirmUnprotectedExport())) return;
-  const locksBefore = vault.locks;
   try {
     const text = accountsToCsv(snapshot().records);
     const filePath = await bridge.dialog.save({ filters: CSV_FILTERS, defaultPath: 'accounts.csv' });
-    if (!filePath || vault.locks !== locksBefore) return;
+    if (!filePath) return;
     await bridge.fs.writeTextFile(filePath, text);
     closeSettings();
     alert(TEXT.exportDone);

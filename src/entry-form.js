@@ -18,18 +18,10 @@ import { TEXT, errorText, strengthText } from './texts.js';
 
 const byId = (id) => document.getElementById(id);
 
-// The identity of the record being edited (null for a new one), whether a save is under way, the
-// last generated password with the size of the pool it was drawn from (rated by that pool for as
-// long as it stands unchanged in the field), and the fields' values as the form opened with them.
-const form = { editing: null, saving: false, generated: null, opened: null };
-
-const FORM_FIELDS = ['fService', 'fId', 'fPass', 'fMemo'];
-const formValues = () => FORM_FIELDS.map((id) => byId(id).value).join('\u0000');
-
-// Whether closing the form now throws away what the user typed: it is open, not being saved, and
-// holds other values than it opened with.
-export const formHoldsUnsavedInput = () =>
-  !byId('modal').classList.contains('hidden') && !form.saving && formValues() !== form.opened;
+// The identity of the record being edited (null for a new one), whether a save is under way, and
+// the last generated password with the size of the pool it was drawn from (rated by that pool for
+// as long as it stands unchanged in the field).
+const form = { editing: null, saving: false, generated: null };
 
 function showPassError(characters) {
   const message = byId('passError');
@@ -60,7 +52,7 @@ function showPasswordStrength() {
 
 export function resetEntryForm() {
   byId('entryForm').reset();
-  for (const id of FORM_FIELDS) byId(id).value = '';
+  for (const id of ['fService', 'fId', 'fPass', 'fMemo']) byId(id).value = '';
   byId('optCase').checked = true;
   byId('optSymbol').checked = false;
   byId('modalTitle').textContent = TEXT.newEntryTitle;
@@ -77,10 +69,7 @@ function fillGeneratedPassword() {
   showPasswordStrength();
 }
 
-export function openModal() {
-  form.opened = formValues();
-  showOverlay(byId('modal'));
-}
+export const openModal = () => showOverlay(byId('modal'));
 
 export function closeModal() {
   hideOverlay(byId('modal'));

@@ -1,5 +1,6 @@
 // The questions an import asks before it reads a file (csv-import-plan.js), in a dialog of the
-// page's own over the settings panel. One stands at a time; a lock takes it away, answering no.
+// page's own over the settings panel. One stands at a time; a lock ends the page, and the question
+// with it, so the import never goes on.
 import { hideOverlay, showOverlay } from './overlay-focus.js';
 
 const byId = (id) => document.getElementById(id);
@@ -14,7 +15,7 @@ function settle(yes) {
   resolve(yes);
 }
 
-// Resolves to true when the user answers `yes`, false on `no`, Escape or a lock.
+// Resolves to true when the user answers `yes`, false on `no` or Escape.
 export function askImportQuestion({ title, text, yes, no }) {
   settle(false);
   byId('importQuestionTitle').textContent = title;
@@ -27,8 +28,6 @@ export function askImportQuestion({ title, text, yes, no }) {
     byId('importQuestionNo').focus();
   });
 }
-
-export const withdrawImportQuestion = () => settle(false);
 
 export function attachImportQuestion() {
   byId('importQuestionYes').addEventListener('click', () => settle(true));

@@ -4,8 +4,8 @@
 import { donationUrl } from './build-settings.js';
 import { attachPersistence, recordOf, snapshot } from './account-store.js';
 import { overlayIsOpen, setFocusReplacement, topOverlay, hideOverlay, showOverlay } from './overlay-focus.js';
-import { takeStandingOffer, withdrawUndo } from './undo-delete.js';
-import { attachImportQuestion, withdrawImportQuestion } from './import-question.js';
+import { takeStandingOffer } from './undo-delete.js';
+import { attachImportQuestion } from './import-question.js';
 import { attachSearchField, focusSearchField, prepareSearch } from './search.js';
 import { bindShortcuts } from './shortcuts.js';
 import { bindMarkupActions } from './markup-actions.js';
@@ -13,7 +13,7 @@ import { attachStorageNotice } from './storage-notice.js';
 import { finishPendingWrites } from './pending-writes.js';
 import { host } from './host.js';
 import { LOG } from './texts.js';
-import { mirrorText, plainPersistence, storedAccountsValue } from './storage.js';
+import { mirrorText, plainPersistence } from './storage.js';
 import { exportCsv, importCsv } from './csv-transfer.js';
 import { copyText, showToast } from './toast.js';
 import { drawIcons } from './icons.js';
@@ -25,11 +25,11 @@ import {
 } from './list-window.js';
 import { moveFocusedCard, startPhysicalDrag } from './card-drag.js';
 import { currentSettings, initConfig, saveSettings, toggleTheme } from './settings.js';
-import { attachVault, lockNow } from './vault.js';
+import { attachVault, lockNow, vaultReady } from './vault.js';
 import { protectedPersistence } from './vault-state.js';
 import { infoPanel } from './info-panels.js';
 import {
-  attachEntryForm, closeModal, editRecord, formHoldsUnsavedInput, handleSubmit, openModal, resetEntryForm, startNewEntry,
+  attachEntryForm, closeModal, editRecord, handleSubmit, openModal, startNewEntry,
 } from './entry-form.js';
 import { askToDelete, closeDelete, confirmDelete } from './deletion.js';
 
@@ -143,28 +143,7 @@ const OVERLAY_CLOSERS = {
   delConfirm: () => window.closeDelete(),
 };
 
-// ---------------------------------------------------------------------------
-// Locking (master password protection, vault.js)
-// ---------------------------------------------------------------------------
-
-// Every dialog closes and the list leaves the page; true when the entry form held input that is
-// thrown away (not when it was unchanged, or being saved as the lock came).
-function dropListFromPage() {
-  const formWasOpen = formHoldsUnsavedInput();
-  window.closeModal();
-  resetEntryForm();
-  window.closeDelete();
-  window.closeInfo();
-  window.closeSettings();
-  withdrawUndo();
-  withdrawImportQuestion();
-  byId('search').value = '';
-  showSearchResults('');
-  renderList();
-  return formWasOpen;
-}
-
-// File → Lock (Ctrl+L) and the desktop's screen saver ask for this through the host.
+// File → Lock (Ctrl+L) and the lock button ask the host, which locks and ends this page.
 window.lockNow = lockNow;
 
 // The window operations the markup's controls call (see markup-actions.js).
@@ -204,7 +183,6 @@ window.addEventListener('click', (event) => {
 });
 
 // Escape closes the overlay on top, one per press: the one beneath takes the input again.
-// The master password dialogs close themselves (vault.js); the unlock screen never closes by a key.
 const ESCAPE_CLOSERS = { ...OVERLAY_CLOSERS, infoModal: () => window.closeInfo() };
 window.addEventListener('keydown', (event) => {
   const top = topOverlay();
@@ -227,14 +205,12 @@ const editsText = (element) => element instanceof HTMLTextAreaElement || element
 // takes a standing offer to undo a deletion. Otherwise (false) the text fields' own undo runs.
 window.takeUndo = () => !overlayIsOpen() && !editsText(document.activeElement) && takeStandingOffer();
 
-// While the stored list is sealed, the page starts on the unlock screen and renders no list.
+// While the host keeps the list protected, the page renders it once the host has handed it over.
 attachVault({
-  storedValue: storedAccountsValue,
   plainText: () => mirrorText(snapshot().records),
   storeSealed: plainPersistence.writeSealed,
   storePlain: plainPersistence.writePlain,
   onUnlocked: renderList,
-  onLocked: dropListFromPage,
   settings: currentSettings,
   saveSettings,
   showToast,
@@ -257,6 +233,7 @@ document.addEventListener('DOMContentLoaded', async () => {
   } else {
     console.warn(LOG.noHost);
   }
+  await vaultReady;
   // Icons, cards and version are on screen with the next frame: what the start-up benchmark
   // measures against other programs.
   requestAnimationFrame(() => performance.mark('quillbox:interactive'));

@@ -9,9 +9,10 @@
 //   and a promise that settles (never rejects) once the copy in Documents is written or has failed;
 //   a quit from the call on waits for that copy (pending-writes.js). It throws, storing nothing,
 //   when the stored value is unreadable and no copy of it could be kept, or local storage refuses.
-// - `writeSealed(text)` and `writePlain(text)`: the sealed object in both places (protection turned
-//   on, the password changed, a change sealed), or the list in today's form again from its mirror
-//   text (protection turned off). The vault (vault-state.js) uses them; this module knows nothing
+// - `writeSealed(text)` and `writePlain(text)`: the sealed object the host wrote to its vault.json
+//   in the copy in Documents, with local storage emptied of the list (protection turned on, the
+//   password changed, a change sealed), or the list in today's form again from its mirror text in
+//   both places (protection turned off). The vault (vault-state.js) uses them; this module knows nothing
 //   of it beyond telling a sealed value from an unreadable one (vault-rules.js).
 //
 // Every stored text passes through one pair: `encodeAccounts` (list → text) and `decodeAccounts`
@@ -53,7 +54,7 @@ function decodeAccounts(raw) {
 export const mirrorText = (list) => JSON.stringify(list, null, 2);
 
 // The stored `accounts` value as it is, or null.
-export const storedAccountsValue = () => localStorage.getItem(ACCOUNTS_KEY);
+const storedAccountsValue = () => localStorage.getItem(ACCOUNTS_KEY);
 
 function decodeStored(raw) {
   if (raw === null) return [];
@@ -94,11 +95,11 @@ function writeList(list) {
   return { text, written: trackWrite(writeMirror(mirrorText(list))) };
 }
 
-// A sealed text in both places: made when protection is turned on, the password changes, or a
-// change is sealed.
+// The sealed text the host wrote to its vault.json, in the copy in Documents: made when protection
+// is turned on, the password changes, or a change is sealed. Local storage keeps no list beside it.
 function writeSealedText(text) {
   guardUnreadable();
-  storeText(text);
+  localStorage.removeItem(ACCOUNTS_KEY);
   return trackWrite(writeMirror(text));
 }
 

@@ -88,12 +88,6 @@ export const TEXT = {
     turnedOn: 'マスターパスワードで保護しました',
     turnedOff: 'マスターパスワードによる保護を解除しました',
     changed: 'マスターパスワードを変更しました',
-    formDiscarded: 'ロックしたため、入力途中の内容は保存されませんでした',
-    dialog: {
-      create: { title: 'マスターパスワードを設定', submit: '保護する' },
-      change: { title: 'マスターパスワードを変更', submit: '変更する' },
-      remove: { title: '保護を解除', submit: '解除する' },
-    },
   },
   deleted: (service) => `「${service}」を削除しました`,
   deletedUnnamed: '削除しました',

@@ -49,7 +49,6 @@ class CancelledDialogs : public services::DialogPort {
     chosen(std::nullopt);
   }
   void show_message(const std::string&, const std::string&, std::function<void()> closed) override { closed(); }
-  void cancel_file_dialogs() override {}
 };
 
 struct Host {

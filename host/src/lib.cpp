@@ -25,6 +25,7 @@
 #include "platform/background.hpp"
 #include "platform/user_folders.hpp"
 #include "services/service_set.hpp"
+#include "services/vault_file.hpp"
 #include "shell/application.hpp"
 #include "shell/automation.hpp"
 #include "shell/bridge_channel.hpp"
@@ -36,6 +37,7 @@
 #include "shell/scripted_dialogs.hpp"
 #include "shell/secret_clipboard.hpp"
 #include "shell/uri_launcher.hpp"
+#include "shell/vault_screen.hpp"
 
 namespace quillbox {
 namespace {
@@ -70,15 +72,34 @@ core::CommandHandler command_handler(core::Semver version) {
   };
 }
 
+// The inactivity lock's minute.
+constexpr std::chrono::milliseconds lock_minute{60'000};
+
+std::string vault_file() {
+  auto file = services::default_vault_file();
+  if (!file) fail_startup(context_failure_text, file.error());
+  return std::move(*file);
+}
+
 // What the services act on; lives as long as the application runs.
 struct HostState {
-  explicit HostState(std::chrono::milliseconds clipboard_lifetime) : secret_clipboard(clipboard_lifetime) {}
+  HostState(std::chrono::milliseconds clipboard_lifetime, std::chrono::milliseconds minute)
+      : secret_clipboard(clipboard_lifetime),
+        vault(vault_file()),
+        vault_screen(
+            vault,
+            [this] {
+              secret_clipboard.clear();
+              shell::withdraw_own_primary_selection();
+            },
+            minute) {}
 
   core::GrantedPaths granted_paths;
   shell::SecretClipboard secret_clipboard;
   shell::NativeDialogs native_dialogs;
   std::unique_ptr<services::DialogPort> test_dialogs;
-  services::MasterKeyHolder master_key;
+  services::Vault vault;
+  shell::VaultScreen vault_screen;
 };
 
 // Takes a copied password and any selected record text off offer to other programs: on lock, and
@@ -114,8 +135,13 @@ core::AppBuilder build_application_builder(HostState& state) {
           .granted_paths = state.granted_paths,
           .directories = platform::directory_variables(),
           .write_secret_text = [&clipboard = state.secret_clipboard](const std::string& text) { clipboard.write(text); },
-          .master_key = state.master_key,
-          .clear_secret_text = [&state] { withdraw_secrets(state); },
+          .vault = {.vault = state.vault,
+                    .lock = [&screen = state.vault_screen] { screen.lock(); },
+                    .show_dialog =
+                        [&screen = state.vault_screen](services::VaultDialog dialog, std::string plaintext,
+                                                       std::function<void(services::VaultResult<std::string>)> finished) {
+                          screen.show_dialog(dialog, std::move(plaintext), std::move(finished));
+                        }},
       },
       page_scripts());
   auto version = core::parse_semver(identity::version_text);
@@ -162,10 +188,17 @@ std::chrono::milliseconds clipboard_lifetime([[maybe_unused]] int argc, [[maybe_
   return secret_clipboard_lifetime;
 }
 
+std::chrono::milliseconds inactivity_minute([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+#if QUILLBOX_WEBDRIVER
+  if (const auto requested = shell::lock_minute_requested(argc, argv)) return *requested;
+#endif
+  return lock_minute;
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
-  HostState state(clipboard_lifetime(argc, argv));
+  HostState state(clipboard_lifetime(argc, argv), inactivity_minute(argc, argv));
   const core::AppBuilder builder = build_application_builder(state);
   const core::AppContext context = build_context();
   const auto permissions = core::PermissionSet::parse(context.permission_source);
@@ -180,6 +213,7 @@ void run(int argc, char** argv) {
   bool with_bridge = true;
   shell::ShellOptions options;
   options.host_work_pending = platform::background_work_pending;
+  options.vault_screen = &state.vault_screen;
   options.withdraw_secrets = [&state] { withdraw_secrets(state); };
 #if QUILLBOX_WEBDRIVER
   options.automation = shell::automation_requested(argc, argv);
@@ -208,7 +242,7 @@ void run(int argc, char** argv) {
     fail_startup(window ? window_failure_text : build_failure_text, status.error().reason);
   }
   // std::exit destroys nothing on this stack: the key of an unlocked list is wiped here.
-  state.master_key.forget();
+  state.vault.lock();
   std::exit(*status);
 }
 

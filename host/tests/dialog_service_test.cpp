@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/path_scope.hpp"
-#include "services/service_set.hpp"
 #include "reply_catcher.hpp"
 #include "temp_folder.hpp"
 
@@ -29,13 +28,6 @@ class FakeDialogs final : public DialogPort {
     messages.emplace_back(title, text);
     close_message = std::move(closed);
   }
-  // As the real dialogs do: an open one answers as cancelled.
-  void cancel_file_dialogs() override {
-    ++cancels;
-    if (auto answer = std::exchange(save_answer, nullptr)) answer(std::nullopt);
-    if (auto answer = std::exchange(open_answer, nullptr)) answer({});
-  }
-  int cancels = 0;
 
   std::vector<OpenDialogRequest> opened;
   std::vector<SaveDialogRequest> saved;
@@ -184,29 +176,4 @@ TEST_F(DialogServiceTest, OptionsOfTheWrongShapeRejectWithoutADialog) {
 }
 
 }  // namespace
-
-// A lock (the vault service's `lock`) takes an open save dialog away: the page's save call resolves
-// with nothing, so nothing is written after the lock, and the copied password goes too.
-TEST_F(DialogServiceTest, ALockCancelsAnOpenSaveDialog) {
-  MasterKeyHolder master_key;
-  int clipboard_clears = 0;
-  core::ServiceRegistry registry;
-  add_host_services(registry, HostServicePorts{.launch_uri = [](const std::string&) {},
-                                               .offered_addresses = {},
-                                               .dialogs = m_dialogs,
-                                               .granted_paths = m_granted,
-                                               .directories = {},
-                                               .write_secret_text = [](const std::string&) {},
-                                               .master_key = master_key,
-                                               .clear_secret_text = [&clipboard_clears] { ++clipboard_clears; }},
-                    ServicePageScripts{});
-  ReplyCatcher saving = start("save", {{"filters", csv_filters}, {"defaultPath", "accounts.csv"}});
-  ASSERT_TRUE(m_dialogs.save_answer);
-  ReplyCatcher locking;
-  registry.find("vault")->operations.at("lock")(core::OperationCall{json::object(), {}}, locking.reply());
-  EXPECT_EQ(m_dialogs.cancels, 1);
-  EXPECT_EQ(clipboard_clears, 1);
-  EXPECT_EQ(saving.wait(), json(nullptr));
-}
-
 }  // namespace quillbox::services

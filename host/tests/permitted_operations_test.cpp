@@ -3,6 +3,7 @@
 #include "core/permission_set.hpp"
 #include "page_table.hpp"
 #include "services/service_set.hpp"
+#include "support/temp_dir.hpp"
 
 namespace quillbox::services {
 namespace {
@@ -12,7 +13,6 @@ class UnusedDialogs final : public DialogPort {
   void choose_files_to_open(const OpenDialogRequest&, std::function<void(std::vector<std::string>)>) override {}
   void choose_file_to_save(const SaveDialogRequest&, std::function<void(std::optional<std::string>)>) override {}
   void show_message(const std::string&, const std::string&, std::function<void()>) override {}
-  void cancel_file_dialogs() override {}
 };
 
 // An entry for an operation nobody implements would hand it, with the data folder's scope, to
@@ -22,7 +22,8 @@ TEST(PermittedOperationsTest, EveryPermittedOperationIsImplemented) {
   ASSERT_TRUE(set.has_value()) << set.error();
   UnusedDialogs dialogs;
   core::GrantedPaths granted;
-  MasterKeyHolder master_key;
+  test::TempDir folder;
+  Vault vault((folder.path() / "vault.json").string());
   core::ServiceRegistry registry;
   add_host_services(registry, HostServicePorts{.launch_uri = [](const std::string&) {},
                                                .offered_addresses = {},
@@ -30,8 +31,7 @@ TEST(PermittedOperationsTest, EveryPermittedOperationIsImplemented) {
                                                .granted_paths = granted,
                                                .directories = {},
                                                .write_secret_text = [](const std::string&) {},
-                                               .master_key = master_key,
-                                               .clear_secret_text = [] {}},
+                                               .vault = {.vault = vault, .lock = [] {}, .show_dialog = {}}},
                     ServicePageScripts{});
   add_built_in_services(registry, core::PackageInfo{}, ServicePageScripts{});
 

@@ -4,8 +4,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 
 import {
-  autoLockMinutes, DEFAULT_AUTO_LOCK_MINUTES, HOST_REJECTIONS, isSealedText, isWrongPassword, newPasswordProblem, unlockDelayMs,
-  VAULT_TEXT, vaultMessage,
+  autoLockMinutes, DEFAULT_AUTO_LOCK_MINUTES, HOST_REJECTIONS, isCancelled, isSealedText, VAULT_TEXT, vaultMessage,
 } from '../../src/vault-rules.js';
 
 const sealed = JSON.stringify({
@@ -30,14 +29,6 @@ test('only a stored object of the sealed format counts as protected', () => {
   for (const [raw, expected, why] of cases) assert.equal(isSealedText(raw), expected, why);
 });
 
-test('five wrong tries in a row are free, each further one waits longer, up to a limit', () => {
-  const delays = [0, 1, 4, 5, 6, 7, 100].map(unlockDelayMs);
-  assert.deepEqual(delays.slice(0, 3), [0, 0, 0]);
-  assert.ok(delays[3] > 0, 'after the fifth wrong try the next one waits');
-  assert.ok(delays[4] > delays[3] && delays[5] > delays[4], `each further try waits more: ${delays}`);
-  assert.ok(delays[6] <= 60000, 'never more than a minute');
-});
-
 test('the inactivity lock takes the stored choice, else five minutes', () => {
   assert.equal(DEFAULT_AUTO_LOCK_MINUTES, 5);
   for (const minutes of [0, 1, 5, 15, 60]) assert.equal(autoLockMinutes({ autoLockMinutes: minutes }), minutes);
@@ -55,16 +46,8 @@ test('every host answer reads as a message of its own, without repeating secrets
     ['Command vault:unlock not allowed by ACL', VAULT_TEXT.failed('Command vault:unlock not allowed by ACL')],
   ];
   for (const [error, message] of cases) assert.equal(vaultMessage(error), message);
-  assert.ok(isWrongPassword('vault: the master password does not open the sealed list'));
-  assert.ok(!isWrongPassword('vault: the sealed list is damaged: not JSON'));
-});
-
-test('a new master password needs two equal, non-empty entries that differ from the current one', () => {
-  assert.equal(newPasswordProblem('', ''), VAULT_TEXT.emptyPassword);
-  assert.equal(newPasswordProblem('secret', 'secreT'), VAULT_TEXT.mismatch);
-  assert.equal(newPasswordProblem('secret', 'secret', 'secret'), VAULT_TEXT.sameAsCurrent);
-  assert.equal(newPasswordProblem('secret', 'secret'), null);
-  assert.equal(newPasswordProblem('new one', 'new one', 'old one'), null);
+  assert.ok(isCancelled('vault: cancelled'), 'a closed dialog says nothing');
+  assert.ok(!isCancelled('vault: not allowed while locked'));
 });
 
 // The host's one list of rejection texts, read from its header: name → text.
@@ -84,7 +67,7 @@ test("the page's table of the host's rejection texts is the host's own list", ()
     assert.equal(text, host.get(name), `vault_texts::${name}`);
   }
   // Every text the host has is either told apart by the page or read as a failure with its text.
-  const readAsFailure = ['locked', 'unavailable'];
+  const readAsFailure = ['not_allowed', 'waiting', 'unavailable', 'file_failed', 'nothing_to_hand_over'];
   for (const [name, text] of host) {
     if (readAsFailure.includes(name)) assert.equal(vaultMessage(text), VAULT_TEXT.failed(text), name);
     else assert.ok(Object.hasOwn(HOST_REJECTIONS, name), `vault_texts::${name} has no message on the page`);

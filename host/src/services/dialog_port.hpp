@@ -39,8 +39,6 @@ class DialogPort {
                                    std::function<void(std::optional<std::string> path)> chosen) = 0;
   // A box with the text and one button; `closed` runs once the user has closed it.
   virtual void show_message(const std::string& title, const std::string& text, std::function<void()> closed) = 0;
-  // Closes every open file dialog as if the user had cancelled it (a lock takes them away).
-  virtual void cancel_file_dialogs() = 0;
 };
 
 }  // namespace quillbox::services

@@ -16,11 +16,7 @@ void add_host_services(core::ServiceRegistry& registry, const HostServicePorts& 
   registry.add(make_dialog_service(ports.dialogs, ports.granted_paths, scripts.dialog));
   registry.add(make_fs_service(ports.granted_paths, ports.directories));
   registry.add(make_clipboard_service(ports.write_secret_text));
-  // A lock also takes away an open file dialog, so nothing chosen in it is written after the lock.
-  registry.add(make_vault_service(ports.master_key, [clear = ports.clear_secret_text, &dialogs = ports.dialogs] {
-    clear();
-    dialogs.cancel_file_dialogs();
-  }));
+  registry.add(make_vault_service(ports.vault));
 }
 
 void add_built_in_services(core::ServiceRegistry& registry, const core::PackageInfo& package,

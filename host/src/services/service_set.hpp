@@ -1,6 +1,6 @@
 #pragma once
 // Every service the page can reach, in registration order: the host's own (opener, URL opening,
-// dialog, file, clipboard, sealed store), then the window shell's built-in ones (path, web view,
+// dialog, file, clipboard, protected list), then the window shell's built-in ones (path, web view,
 // application). Built in one place so the running application and the test that ties the permission
 // set to what is implemented see the same services.
 
@@ -26,9 +26,7 @@ struct HostServicePorts {
   core::GrantedPaths& granted_paths;
   core::DirectoryVariables directories;
   std::function<void(const std::string& text)> write_secret_text;
-  MasterKeyHolder& master_key;
-  // Takes a password the page copied off the clipboard, if it is still there.
-  std::function<void()> clear_secret_text;
+  VaultPorts vault;
 };
 
 // The services' page-side scripts, injected after the bridge in registration order.

@@ -1,46 +1,42 @@
 #pragma once
-// The sealed store (`hostBridge.vault`): seals the account list's mirror text under a key made from
-// the master password, and opens it again. The key never leaves this process; the page only ever
-// holds the master password while the user types it, and the sealed or opened text.
+// The protected list's bridge service (`hostBridge.vault`). No operation takes a master password or
+// a sealed text: the host types the password into its own dialogs and reads the sealed list from
+// vault.json itself; the page only asks for a step and learns the outcome.
 //
 // Operations (arguments object → result):
-//   create          {password, plaintext}              → the sealed text, under a new salt; now unlocked
-//   unlock          {password, sealed}                 → the plaintext; now unlocked
-//   seal            {plaintext}                        → the sealed text, under the held key
-//   lock            {}                                 → null; the held key is wiped, and a copied
-//                                                         password taken off the clipboard
-//   change_password {password, new_password, sealed}   → the sealed text under the new password
-// Rejection texts: services/vault_texts.hpp. Argon2id and the cipher run on worker threads.
+//   state           {}           → "off", "locked" or "unlocked"
+//   opened          {}           → the list's mirror text the last unlock opened, once
+//   store           {plaintext}  → seals the changed list into vault.json; the sealed text (for the
+//                                   mirror file); only while unlocked
+//   lock            {}           → null; the host locks: the key is wiped, a copied password taken
+//                                   off the clipboard, the page ended and the unlock view shown
+//   turn_on         {plaintext}  → the host's dialog for a new master password; the sealed text
+//   change_password {}           → the host's dialog for the current and a new one; the sealed text
+//   turn_off        {}           → the host's dialog for the current one; the list's mirror text,
+//                                   to be stored readable again (vault.json is gone)
+// A dialog the user cancels rejects with "vault: cancelled". Rejection texts: vault_texts.hpp.
 
-#include <cstdint>
 #include <functional>
-#include <memory>
+#include <string>
 
 #include "core/service_registry.hpp"
-#include "services/sealing_key.hpp"
+#include "services/vault.hpp"
 
 namespace quillbox::services {
 
-// The key of the unlocked list, between calls; used on the main thread only. Every lock starts a
-// new generation, so a key that was still being made when the lock came is never held.
-class MasterKeyHolder {
- public:
-  const std::shared_ptr<const SealingKey>& key() const { return m_key; }
-  std::uint64_t generation() const { return m_generation; }
-  void hold(std::shared_ptr<const SealingKey> key) { m_key = std::move(key); }
-  // The key is wiped as soon as no seal in flight still uses it.
-  void forget() {
-    m_key.reset();
-    ++m_generation;
-  }
+enum class VaultDialog { turn_on, change_password, turn_off };
 
- private:
-  std::shared_ptr<const SealingKey> m_key;
-  std::uint64_t m_generation = 0;
+struct VaultPorts {
+  Vault& vault;
+  // The host's own lock (shell): everything a lock does, not only the vault's part.
+  std::function<void()> lock;
+  // Shows the host's dialog for the step; it runs the step on `vault` itself and calls `finished`
+  // once, when it closes: with the step's result, or cancelled. `plaintext` is for turning on.
+  std::function<void(VaultDialog dialog, std::string plaintext, std::function<void(VaultResult<std::string>)> finished)>
+      show_dialog;
 };
 
-// `holder` must outlive the service, and every reply in flight. `clear_secret_text` takes a copied
-// password off the clipboard if it is still there.
-core::ServiceEntry make_vault_service(MasterKeyHolder& holder, std::function<void()> clear_secret_text);
+// `ports` and what it refers to must outlive the service and every reply in flight.
+core::ServiceEntry make_vault_service(const VaultPorts& ports);
 
 }  // namespace quillbox::services

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/gobject_ptr.hpp"
-#include "shell/page_lock.hpp"
+#include "shell/vault_screen.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -104,8 +104,8 @@ void undo(GSimpleAction*, GVariant*, gpointer view) {
   webkit_web_view_call_async_javascript_function(view_of(view), page_undo_script, -1, nullptr, nullptr, nullptr, nullptr,
                                                  on_page_undo_answer, nullptr);
 }
-// The page locks its sealed list, if it has one.
-void lock(GSimpleAction*, GVariant*, gpointer view) { ask_page_to_lock(view_of(view)); }
+// The host locks the protected list, if there is one; the page has no say in it.
+void lock(GSimpleAction*, GVariant*, gpointer screen) { static_cast<VaultScreen*>(screen)->lock(); }
 void redo(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_REDO); }
 void cut(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_CUT); }
 void copy(GSimpleAction*, GVariant*, gpointer view) { run_editing_command(view_of(view), WEBKIT_EDITING_COMMAND_COPY); }
@@ -141,7 +141,7 @@ void install_default_menu(GtkApplication* app, const core::PackageInfo& package)
   gtk_application_set_menubar(app, G_MENU_MODEL(default_menu_model(package).get()));
 }
 
-void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
+void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view, VaultScreen& vault_screen) {
   // A group of the window's own rather than the window's action map, which GTK publishes on the
   // session bus: through it any other program could select the open cards' text and copy it.
   auto actions = platform::GObjectPtr<GSimpleActionGroup>::adopt(g_simple_action_group_new());
@@ -149,9 +149,10 @@ void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view) {
       {"undo", undo, nullptr, nullptr, nullptr, {}},   {"redo", redo, nullptr, nullptr, nullptr, {}},
       {"cut", cut, nullptr, nullptr, nullptr, {}},     {"copy", copy, nullptr, nullptr, nullptr, {}},
       {"paste", paste, nullptr, nullptr, nullptr, {}}, {"select-all", select_all, nullptr, nullptr, nullptr, {}},
-      {"lock", lock, nullptr, nullptr, nullptr, {}},
   };
   g_action_map_add_action_entries(G_ACTION_MAP(actions.get()), editing, G_N_ELEMENTS(editing), view);
+  const GActionEntry locking[] = {{"lock", lock, nullptr, nullptr, nullptr, {}}};
+  g_action_map_add_action_entries(G_ACTION_MAP(actions.get()), locking, G_N_ELEMENTS(locking), &vault_screen);
   const GActionEntry window_states[] = {
       {"close", close_window, nullptr, nullptr, nullptr, {}},
       {"minimize", minimize, nullptr, nullptr, nullptr, {}},

@@ -19,8 +19,11 @@ void install_default_menu(GtkApplication* app, const core::PackageInfo& package)
 // The prefix of the window's own actions in the menu items' action names.
 inline constexpr const char* window_actions_prefix = "window";
 
+class VaultScreen;
+
 // The window's own actions the menu items name: closing, window states, editing and locking.
-// They stay within the application: none is published on the session bus.
-void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view);
+// They stay within the application: none is published on the session bus. `vault_screen` must
+// outlive the window.
+void add_window_actions(GtkApplicationWindow* window, WebKitWebView* view, VaultScreen& vault_screen);
 
 }  // namespace quillbox::shell

@@ -17,9 +17,8 @@
 #include "shell/engine_process_wait.hpp"
 #include "shell/instance_handover.hpp"
 #include "shell/main_window.hpp"
-#include "shell/page_lock.hpp"
+#include "shell/vault_screen.hpp"
 #include "shell/renderer_choice.hpp"
-#include "shell/screen_saver_watch.hpp"
 #include "shell/web_view.hpp"
 #include "shell/window_icon.hpp"
 
@@ -61,8 +60,8 @@ class Shell {
 
   std::expected<int, ShellFailure> run() {
     choose_window_renderer();
-    m_activation_token = launch_activation_token();
     if (!gtk_init_check()) return std::unexpected(ShellFailure{FailureStage::building, "cannot open the display"});
+    m_activation_token = launch_activation_token(gdk_display_get_default());
     if (auto initialised = m_builder.init_services(); !initialised) {
       return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});
     }
@@ -198,6 +197,7 @@ class Shell {
     auto& shell = *static_cast<Shell*>(self);
     shell.m_window = nullptr;
     shell.m_view = nullptr;
+    shell.m_options.vault_screen->detach();
   }
 
   std::expected<void, std::string> open_page() {
@@ -213,14 +213,15 @@ class Shell {
     follow_page_theme(m_services.content_manager.get());
     for (const WebViewSetup& setup : m_options.web_view_setups) setup(view, m_services.content_manager.get());
     m_view = view;
-    m_screen_saver.emplace(m_bus.get(), [this] {
-      if (m_view != nullptr) ask_page_to_lock(m_view);
-    });
-    show_page_in_window(m_window, view);
+    VaultScreen& vault_screen = *m_options.vault_screen;
+    add_window_actions(GTK_APPLICATION_WINDOW(m_window), view, vault_screen);
 #if QUILLBOX_WEBDRIVER
     if (automated) close_window_on_view_close(view, m_window);
+    // The probe runs after the first load only: a page loaded again after an unlock is not probed.
     if (m_options.probe_script) run_probe_after_load(view, *m_options.probe_script);
 #endif
+    // While locked, the unlock view takes the page's place until the master password opens it.
+    vault_screen.attach(m_window, view, [this, view] { show_page_in_window(m_window, view); }, m_bus.get());
     return {};
   }
 
@@ -230,7 +231,7 @@ class Shell {
   void shut_down() {
     m_ending = true;
     if (m_options.withdraw_secrets) m_options.withdraw_secrets();
-    m_screen_saver.reset();
+    if (m_options.vault_screen != nullptr) m_options.vault_screen->detach();
     give_up_application_name(m_bus.get(), g_application_get_application_id(G_APPLICATION(m_app.get())));
     finish_page_writes();
     const auto network_processes = network_process_children();
@@ -252,7 +253,7 @@ class Shell {
   // Asks the page for the writes it has decided on and runs the main loop, which carries them to
   // the host, until it answers or the limit has passed. A page that never answers only delays the end.
   void finish_page_writes() {
-    if (m_view == nullptr) return;
+    if (m_view == nullptr || !m_options.vault_screen->page_shown()) return;
     auto answer = std::make_shared<PageAnswer>();
     webkit_web_view_call_async_javascript_function(m_view, finish_page_writes_script, -1, nullptr, nullptr, nullptr,
                                                    nullptr, on_page_answer, new std::shared_ptr<PageAnswer>(answer));
@@ -297,7 +298,6 @@ class Shell {
   WebKitWebView* m_view = nullptr;  // owned by the window
   gulong m_first_paint_handler = 0;
   platform::GObjectPtr<GDBusConnection> m_bus;  // null without a session bus
-  std::optional<ScreenSaverWatch> m_screen_saver;  // while the page is shown
   InstanceLock m_instance_lock;
   enum class LockWait { not_started, waiting, settled } m_lock_wait = LockWait::not_started;
   bool m_ending = false;      // the main loop has returned: the instance is ending

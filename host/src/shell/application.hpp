@@ -16,6 +16,8 @@
 
 namespace quillbox::shell {
 
+class VaultScreen;
+
 enum class FailureStage {
   building,        // the application could not be built (display, service initialisation)
   opening_window,  // the main window could not be created at launch
@@ -42,6 +44,8 @@ struct ShellOptions {
   // run as quitting begins, while the window still has the keyboard focus that a Wayland
   // compositor asks for before it lets a clipboard change.
   std::function<void()> withdraw_secrets;
+  // What the window shows of the protected list, and its locks; must outlive the run.
+  VaultScreen* vault_screen = nullptr;
 };
 
 // Runs the event loop until the application quits; the exit status on a normal end.

@@ -194,23 +194,15 @@
       })),
     },
     vault: {
-      // The master password goes to the host, which makes the key and keeps it; the page gets
-      // sealed text and, once unlocked, the list's text.
-      create: operation('vault:create', (password, plaintext) => ({
-        password: text('vault:create', 'password', password),
-        plaintext: text('vault:create', 'plaintext', plaintext),
-      })),
-      unlock: operation('vault:unlock', (password, sealed) => ({
-        password: text('vault:unlock', 'password', password),
-        sealed: text('vault:unlock', 'sealed', sealed),
-      })),
-      seal: operation('vault:seal', (plaintext) => ({ plaintext: text('vault:seal', 'plaintext', plaintext) })),
+      // The host keeps the protected list: the master password is typed into the host's own
+      // dialogs, never into the page, and the sealed list never passes through it.
+      state: operation('vault:state', none),
+      opened: operation('vault:opened', none),
+      store: operation('vault:store', (plaintext) => ({ plaintext: text('vault:store', 'plaintext', plaintext) })),
       lock: operation('vault:lock', none),
-      changePassword: operation('vault:change_password', (password, newPassword, sealed) => ({
-        password: text('vault:change_password', 'password', password),
-        new_password: text('vault:change_password', 'new_password', newPassword),
-        sealed: text('vault:change_password', 'sealed', sealed),
-      })),
+      turnOn: operation('vault:turn_on', (plaintext) => ({ plaintext: text('vault:turn_on', 'plaintext', plaintext) })),
+      changePassword: operation('vault:change_password', none),
+      turnOff: operation('vault:turn_off', none),
     },
     app: {
       getName: operation('app:name', none),

@@ -4,7 +4,6 @@
 
 #include "core/identity.hpp"
 #include "platform/user_folders.hpp"
-#include "shell/app_menu.hpp"
 #include "shell/offline_page.hpp"
 #include "shell/window_size_limits.hpp"
 
@@ -25,7 +24,6 @@ GtkWindow* present_main_window(GtkApplication* app, const core::WindowConfig& co
 
 void show_page_in_window(GtkWindow* window, WebKitWebView* view) {
   gtk_window_set_child(window, GTK_WIDGET(view));
-  add_window_actions(GTK_APPLICATION_WINDOW(window), view);
   const std::string start_address(identity::start_address);
   load_with_network_blocked(view, start_address, platform::engine_cache_dir() + "/content-filters");
   gtk_widget_grab_focus(GTK_WIDGET(view));

@@ -11,8 +11,7 @@ namespace quillbox::shell {
 // Builds and shows the window, with its menu bar and nothing in it yet. GTK owns the window;
 // `config` must outlive it.
 GtkWindow* present_main_window(GtkApplication* app, const core::WindowConfig& config);
-// Puts `view` into the window, gives the window's menu actions the view, focuses it and loads the
-// start address.
+// Puts `view` into the window, focuses it and loads the start address (again, after an unlock).
 void show_page_in_window(GtkWindow* window, WebKitWebView* view);
 
 }  // namespace quillbox::shell

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
-#include <vector>
+#include <set>
 
 #include "platform/gobject_ptr.hpp"
 #include "shell/message_box.hpp"
@@ -17,21 +17,11 @@ GtkWindow* main_window() {
   return app != nullptr ? gtk_application_get_active_window(GTK_APPLICATION(app)) : nullptr;
 }
 
-// Keeps the chooser alive until it answers; freed by the response handler, or by a cancel.
+// Keeps the chooser alive until it answers; freed by the response handler.
 struct PendingChooser {
   platform::GObjectPtr<GtkFileChooserNative> chooser;
   std::function<void(std::vector<std::string>)> chosen;
 };
-
-// The choosers showing now (main thread only).
-std::vector<PendingChooser*>& open_choosers() {
-  static std::vector<PendingChooser*> choosers;
-  return choosers;
-}
-
-void forget_chooser(PendingChooser* pending) {
-  std::erase(open_choosers(), pending);
-}
 
 std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
   std::vector<std::string> paths;
@@ -44,9 +34,12 @@ std::vector<std::string> chosen_paths(GtkFileChooser* chooser) {
   return paths;
 }
 
+// The choosers on screen, so a lock can close them.
+std::set<PendingChooser*> open_choosers;
+
 void on_chooser_response(GtkNativeDialog* dialog, int response, gpointer pending) {
   const std::unique_ptr<PendingChooser> answer(static_cast<PendingChooser*>(pending));
-  forget_chooser(answer.get());
+  open_choosers.erase(answer.get());
   std::vector<std::string> paths;
   if (response == GTK_RESPONSE_ACCEPT) paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
   gtk_native_dialog_destroy(dialog);
@@ -72,8 +65,8 @@ void start_in(GtkFileChooser* chooser, const std::optional<std::string>& folder)
 void show(platform::GObjectPtr<GtkFileChooserNative> chooser, std::function<void(std::vector<std::string>)> chosen) {
   auto* native = GTK_NATIVE_DIALOG(chooser.get());
   auto* pending = new PendingChooser{std::move(chooser), std::move(chosen)};
-  open_choosers().push_back(pending);
   g_signal_connect(native, "response", G_CALLBACK(on_chooser_response), pending);
+  open_choosers.insert(pending);
   gtk_native_dialog_show(native);
 }
 
@@ -109,16 +102,17 @@ void NativeDialogs::choose_file_to_save(const services::SaveDialogRequest& reque
   });
 }
 
-// Each chooser is answered as cancelled, which hides and frees it.
-void NativeDialogs::cancel_file_dialogs() {
-  const std::vector<PendingChooser*> showing = open_choosers();
-  for (PendingChooser* pending : showing) {
-    on_chooser_response(GTK_NATIVE_DIALOG(pending->chooser.get()), GTK_RESPONSE_CANCEL, pending);
-  }
-}
-
 void NativeDialogs::show_message(const std::string& title, const std::string& text, std::function<void()> closed) {
   show_message_box(main_window(), title, text, std::move(closed));
+}
+
+void close_open_choosers() {
+  const std::set<PendingChooser*> closing = open_choosers;
+  for (PendingChooser* pending : closing) {
+    auto* native = GTK_NATIVE_DIALOG(pending->chooser.get());
+    gtk_native_dialog_hide(native);
+    on_chooser_response(native, GTK_RESPONSE_CANCEL, pending);
+  }
 }
 
 }  // namespace quillbox::shell

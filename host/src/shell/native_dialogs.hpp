@@ -12,7 +12,9 @@ class NativeDialogs final : public services::DialogPort {
   void choose_file_to_save(const services::SaveDialogRequest& request,
                            std::function<void(std::optional<std::string> path)> chosen) override;
   void show_message(const std::string& title, const std::string& text, std::function<void()> closed) override;
-  void cancel_file_dialogs() override;
 };
+
+// Closes every file chooser still open, as if cancelled (a lock): what it was for writes nothing.
+void close_open_choosers();
 
 }  // namespace quillbox::shell

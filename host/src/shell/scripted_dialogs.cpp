@@ -64,10 +64,6 @@ void ScriptedDialogs::show_message(const std::string& title, const std::string& 
   m_real.show_message(title, text, std::move(closed));
 }
 
-void ScriptedDialogs::cancel_file_dialogs() {
-  m_real.cancel_file_dialogs();
-}
-
 services::DialogPort& dialogs_for_tests(services::DialogPort& real, std::unique_ptr<services::DialogPort>& storage) {
   const char* file = std::getenv(answers_variable);
   if (file == nullptr || file[0] == '\0') return real;

@@ -21,7 +21,6 @@ class ScriptedDialogs final : public services::DialogPort {
   void choose_file_to_save(const services::SaveDialogRequest& request,
                            std::function<void(std::optional<std::string> path)> chosen) override;
   void show_message(const std::string& title, const std::string& text, std::function<void()> closed) override;
-  void cancel_file_dialogs() override;
 
  private:
   // Runs `answered` with the next line on the main loop, or `no_answer` when none is queued.
