@@ -15,7 +15,7 @@ import { rateStrength } from './strength-client.js';
 import { fieldText } from './record-fields.js';
 import { unscramblableCharacters } from './scrambling.js';
 import { scramblePassword, unscramblePassword } from './stored-password.js';
-import { TEXT, strengthText } from './texts.js';
+import { TEXT, errorText, strengthText } from './texts.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -43,9 +43,14 @@ function drawPasswordStrength(strength) {
 
 // A typed password is rated by the strength worker, with the entry's service name and user ID as
 // words an attacker knows; a rating that arrives after the fields have changed again is dropped.
-// Until the first rating arrives the meter keeps what it showed.
+// Until the first rating arrives the meter keeps what it showed. A password the form would refuse
+// is rated so, whatever its estimate.
 function showPasswordStrength() {
   const password = byId('fPass').value;
+  if (unscramblableCharacters(password).length > 0) {
+    drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), { level: 0 }, TEXT.strengthRefused);
+    return;
+  }
   if (password === '') return drawPasswordStrength(NO_STRENGTH);
   if (form.generated?.password === password) {
     return drawPasswordStrength(generatedStrength(password.length, form.generated.poolSize));
@@ -136,6 +141,10 @@ export async function handleSubmit(event) {
     showStoredChange(stored.before, stored.after, stored.change);
     await afterNextFrame();
     closeModal();
+  } catch (error) {
+    // Refused before anything changed (a full store): the form stays open with what was typed.
+    console.error(error);
+    alert(TEXT.changeNotSaved + errorText(error));
   } finally {
     form.saving = false;
   }
