@@ -44,8 +44,12 @@ void ask_dialog(const VaultPorts& ports, VaultDialog dialog, VaultStep step, std
 core::ServiceEntry make_vault_service(const VaultPorts& ports) {
   core::ServiceEntry entry{.name = "vault", .page_script = std::nullopt, .operations = {}, .init = {}};
   Vault& vault = ports.vault;
-  entry.operations["state"] = [&vault](const core::OperationCall&, core::Reply reply) {
-    reply(nlohmann::json(std::string(vault_phase_name(vault.phase()))));
+  entry.operations["state"] = [ports](const core::OperationCall&, core::Reply reply) {
+    auto answer = [&vault = ports.vault, reply = std::move(reply)] {
+      reply(nlohmann::json(std::string(vault_phase_name(vault.phase()))));
+    };
+    if (ports.vault.phase() != VaultPhase::off || !ports.look_for_arriving_list) return answer();
+    ports.look_for_arriving_list(std::move(answer));
   };
   entry.operations["opened"] = [&vault](const core::OperationCall&, core::Reply reply) {
     if (!vault_step_allowed(vault.phase(), VaultStep::hand_over)) return reply(not_allowed(vault));

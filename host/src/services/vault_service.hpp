@@ -4,7 +4,9 @@
 // vault.json itself; the page only asks for a step and learns the outcome.
 //
 // Operations (arguments object → result):
-//   state           {}           → "off", "locked" or "unlocked"
+//   state           {}           → "off", "locked" or "unlocked"; asked first with no protection on,
+//                                   the host looks for a sealed list in local storage, which locks
+//                                   (see `VaultPorts::look_for_arriving_list`)
 //   opened          {}           → the list's mirror text the last unlock opened, once
 //   store           {plaintext}  → seals the changed list into vault.json; the sealed text (for the
 //                                   mirror file); only while unlocked
@@ -32,6 +34,9 @@ struct VaultPorts {
   std::function<void()> lock;
   // Shows the host's dialog for the step; it runs the step on `vault` itself and calls `finished`
   // once, when it closes: with the step's result, or cancelled. `plaintext` is for turning on.
+  // Once per run: the shell reads the page's stored list itself and, when it is a sealed list,
+  // moves it in (`Vault::move_in`) and shows the unlock view; then calls `then`.
+  std::function<void(std::function<void()> then)> look_for_arriving_list;
   std::function<void(VaultDialog dialog, std::string plaintext, std::function<void(VaultResult<std::string>)> finished)>
       show_dialog;
 };
