@@ -323,11 +323,13 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   Vault vault(file(), cheap);
   int locks = 0;
   int looks = 0;
+  int forgets = 0;
   std::vector<VaultDialog> shown;
   const VaultPorts ports{
       .vault = vault,
       .lock = [&] { ++locks, vault.lock(); },
       .look_for_arriving_list = [&](std::function<void()> then) { ++looks, then(); },
+      .forget_page_storage = [&](std::function<void()> then) { ++forgets, then(); },
       .show_dialog = [&](VaultDialog dialog, std::string plaintext, auto finished) {
         shown.push_back(dialog);
         if (dialog == VaultDialog::turn_on) vault.turn_on("typed in the dialog", std::move(plaintext), finished);
@@ -336,7 +338,8 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   const core::ServiceEntry service = make_vault_service(ports);
   std::set<std::string> names;
   for (const auto& [name, operation] : service.operations) names.insert(name);
-  EXPECT_EQ(names, (std::set<std::string>{"state", "opened", "store", "lock", "turn_on", "change_password", "turn_off"}));
+  EXPECT_EQ(names, (std::set<std::string>{"state", "opened", "store", "lock", "turn_on", "change_password", "turn_off",
+                                           "forget_stored_list"}));
 
   const auto call = [&](const char* operation, json args = json::object()) {
     testing::ReplyCatcher catcher;
@@ -350,6 +353,7 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   EXPECT_EQ(looks, 1) << "asked while off, the host looks for a sealed list in local storage first";
   for (const char* step : {"opened", "change_password", "turn_off"}) EXPECT_EQ(call(step), refused_while("off")) << step;
   EXPECT_EQ(call("store", {{"plaintext", "[]"}}), refused_while("off"));
+  EXPECT_EQ(call("forget_stored_list"), refused_while("off"));
   EXPECT_TRUE(shown.empty());
 
   const auto sealed = call("turn_on", {{"plaintext", mirror_text}});
@@ -357,6 +361,9 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   EXPECT_EQ(sealed->get<std::string>(), on_disk());
   EXPECT_EQ(call("state"), json("unlocked"));
   EXPECT_EQ(call("turn_on", {{"plaintext", "[]"}}), refused_while("unlocked"));
+  EXPECT_EQ(forgets, 0);
+  EXPECT_EQ(call("forget_stored_list"), json(nullptr));
+  EXPECT_EQ(forgets, 1);
   EXPECT_EQ(call("change_password"), std::unexpected(std::string(vault_texts::cancelled)));
   EXPECT_EQ(shown, (std::vector{VaultDialog::turn_on, VaultDialog::change_password}));
 
@@ -365,6 +372,8 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   EXPECT_EQ(call("state"), json("locked"));
   EXPECT_EQ(call("store", {{"plaintext", "[]"}}), refused_while("locked"));
   EXPECT_EQ(call("opened"), refused_while("locked"));
+  EXPECT_EQ(call("forget_stored_list"), refused_while("locked"));
+  EXPECT_EQ(forgets, 1);
   EXPECT_EQ(open_with_libsodium(on_disk(), "typed in the dialog"), mirror_text);
 }
 

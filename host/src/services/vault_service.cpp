@@ -79,6 +79,10 @@ core::ServiceEntry make_vault_service(const VaultPorts& ports) {
   entry.operations["turn_off"] = [ports](const core::OperationCall&, core::Reply reply) {
     ask_dialog(ports, VaultDialog::turn_off, VaultStep::turn_off, {}, std::move(reply));
   };
+  entry.operations["forget_stored_list"] = [ports](const core::OperationCall&, core::Reply reply) {
+    if (!vault_step_allowed(ports.vault.phase(), VaultStep::store)) return reply(not_allowed(ports.vault));
+    ports.forget_page_storage([reply = std::move(reply)] { reply(nlohmann::json(nullptr)); });
+  };
   return entry;
 }
 

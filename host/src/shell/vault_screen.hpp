@@ -45,6 +45,9 @@ class VaultScreen {
   // world of the host's own (page scripts cannot change what it sees) and, when it is a sealed
   // list, moves it into the vault and shows the unlock view; then calls `then`.
   void look_for_arriving_list(std::function<void()> then);
+  // Removes the engine's stored data for the page, its local storage; `then` runs once that has
+  // ended, whether it succeeded or not.
+  void forget_page_storage(std::function<void()> then);
   // The bridge service's dialog port.
   void show_dialog(services::VaultDialog dialog, std::string plaintext,
                    std::function<void(services::VaultResult<std::string>)> finished);
@@ -58,7 +61,6 @@ class VaultScreen {
   void note_input();
   static gboolean on_idle_check(gpointer self);
   void check_idle(int minutes);
-  void forget_page_storage(std::function<void()> then);
 
   services::Vault& m_vault;
   std::function<void()> m_clear_secret_text;
