@@ -4,12 +4,13 @@
 // out of the engine's files. Direct launches: a driven page keeps its storage in memory.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, lstatSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
+import { createDataDirs, filesUnder, removeDataDirs } from './support/data-dirs.mjs';
 import { assertEndedCleanly, launchDirectly, launchWithProbe } from './support/direct.mjs';
 import { webProcessesOf } from './support/processes.mjs';
+import { unlockUntil } from './support/unlock-view.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 
@@ -17,23 +18,7 @@ const sealedText = readFileSync(new URL('./fixtures/sealed-list.json', import.me
 const { ciphertext } = JSON.parse(sealedText);
 const master = 'fixture password';
 
-function filesUnder(folder) {
-  return readdirSync(folder).flatMap((name) => {
-    const path = join(folder, name);
-    const entry = lstatSync(path);
-    if (entry.isDirectory()) return filesUnder(path);
-    return entry.isFile() ? [path] : [];
-  });
-}
-
-// Types the master password into the unlock view until `until` holds: keys typed before the view
-// is on screen are lost, and a try typed while the last one is still answered is dropped.
-const unlock = (app, until) => waitFor(async () => {
-  await x11.pressKeys(app.windowId, 'ctrl+a', 'BackSpace');
-  await x11.typeText(app.windowId, master);
-  await x11.pressKeys(app.windowId, 'Return');
-  return waitFor(until, { timeout: 5000, message: 'the unlock' }).catch(() => false);
-}, { timeout: 40000, interval: 0, message: 'the list unlocked' });
+const unlock = (app, until) => unlockUntil(app, master, until);
 
 test('a sealed list in local storage moves into vault.json on its first unlock', async () => {
   const dirs = createDataDirs();
