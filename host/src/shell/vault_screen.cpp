@@ -31,6 +31,12 @@ int auto_lock_minutes(const char* bytes, gsize length) {
 // The script world in which the host reads the page's storage: its own globals, out of the page's reach.
 constexpr const char* arriving_list_world = "quillbox-host";
 
+struct ArrivingListRead {
+  VaultScreen* screen;
+  std::shared_ptr<bool> alive;
+  std::function<void()> then;
+};
+
 struct ConfigRead {
   VaultScreen* screen;
   std::shared_ptr<bool> alive;
@@ -113,12 +119,6 @@ void VaultScreen::end_page() {
 #endif
   webkit_web_view_terminate_web_process(m_view.get());
 }
-
-struct ArrivingListRead {
-  VaultScreen* screen;
-  std::shared_ptr<bool> alive;
-  std::function<void()> then;
-};
 
 void VaultScreen::look_for_arriving_list(std::function<void()> then) {
   if (std::exchange(m_looked_for_arriving_list, true) || !m_view || !m_page_shown) return then();
