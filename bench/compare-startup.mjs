@@ -1,35 +1,38 @@
-// Start-up side by side, in one run: the time from launch until the window is mapped, for the
-// shipped build, KeePassXC and WebKitGTK's MiniBrowser showing the same page files over local
-// http; the time from launch until the user's cards are on screen, for the application and
-// MiniBrowser; and the memory (PSS) of every process of each, once the cards are shown. Medians of
-// several runs, with ratios against the peers: the headline is Quillbox's launch → cards on screen
-// against KeePassXC's launch → window mapped, what each shows its user first.
+// Start-up side by side, in one run: the shipped build, the engine's floor (bench/engine-floor.c: a
+// GTK 4 window with one WebKitGTK 6.0 view showing a one-line page, drawn as the application draws)
+// and two peers, KeePassXC and GNOME Secrets. For each: the time from launch until its window is
+// mapped; for the application and the floor, the time from launch until their content is on screen;
+// and the memory (PSS) of every process of each, 4 s after launch. Medians of several runs, with
+// every ratio and the goals: the cards on screen within 1.15× the floor's content on screen, and the
+// PSS within 1.1× the floor's.
 //
 // "Cards on screen" is decided by this benchmark, not by the application: every stored card is in
 // the list with its icons drawn, the document's fonts have loaded, and two frames have been shown
-// since. The clock starts here, just before the program is launched, and stops at that moment as
-// the page's own clock (the same system clock) reads it. The application's probe can first look
-// once the page has loaded; cards already shown by then count from that look, so the application's
-// figure is an upper bound (MiniBrowser's reporter looks from the start of the document). "Of which
-// in the page" is the part from the start of the page's navigation, by the page's clock alone.
+// since. The floor's page stamps two frames after its load. The clock starts here, just before the
+// program is launched, and stops at that moment as the page's own clock (the same system clock)
+// reads it. The application's probe can first look once the page has loaded; cards already shown
+// by then count from that look, so the application's figure is an upper bound. "Of which in the
+// page" is the part from the start of the page's navigation, by the page's clock alone.
+//
+// The window is looked for from outside (a new xdotool process every few milliseconds), which takes
+// processor time from the program measured; the content-on-screen runs are made without looking.
 //
 // usage (after bench/setup.sh):
 //   scripts/headless.sh '-screen 0 1280x1024x24' node bench/compare-startup.mjs [runs]
 // GSK_RENDERER=cairo in the environment measures GTK's cairo renderer instead of its default.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 
 const root = new URL('..', import.meta.url).pathname;
-const runs = Number(process.argv[2] ?? 5);
+const runs = Number(process.argv[2] ?? 7);
 // The builds bench/setup.sh makes, unless named otherwise.
 const shipped = process.env.QUILLBOX_SHIPPED_BINARY ?? join(root, 'build/release/quillbox');
 const probing = process.env.QUILLBOX_BINARY ?? join(root, 'build/test/quillbox');
-const pageDir = join(dirname(shipped), 'page');
-const miniBrowser = '/usr/lib/x86_64-linux-gnu/webkitgtk-6.0/MiniBrowser';
+const floor = process.env.QUILLBOX_FLOOR_BINARY ?? join(root, 'build/bench/engine-floor');
 const records = 30;
+const MEMORY_AT_MS = 4000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => {
@@ -74,6 +77,19 @@ async function untilMapped(child, started) {
   throw new Error(`no window from ${child.spawnfile} (process ${child.pid}, exit ${child.exitCode ?? child.signalCode})`);
 }
 
+// The first line of the child's standard output that starts with `prefix`.
+function outputLine(child, prefix) {
+  return new Promise((resolve) => {
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+      out += chunk;
+      const found = out.split('\n').find((text) => text.startsWith(prefix));
+      if (found) resolve(found);
+    });
+    child.once('exit', () => resolve(null));
+  });
+}
+
 function descendants(pid) {
   const children = [];
   for (const task of readdirSync(`/proc/${pid}/task`, { withFileTypes: false })) {
@@ -97,7 +113,16 @@ function pssMiB(pid) {
   return kib / 1024;
 }
 
+// The PSS once MEMORY_AT_MS have gone by since the launch, and at least a second after what the
+// program shows first is on screen (on a loaded machine that can come later than MEMORY_AT_MS).
+async function memoryAfterLaunch(child, started) {
+  const shownFor = performance.now() - started;
+  await sleep(Math.max(1000, MEMORY_AT_MS - shownFor));
+  return pssMiB(child.pid);
+}
+
 async function end(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
   const ended = new Promise((resolve) => child.once('exit', resolve));
   child.kill('SIGTERM');
   await Promise.race([ended, sleep(10000).then(() => child.kill('SIGKILL'))]);
@@ -126,110 +151,80 @@ const cardsShownScript = `new Promise((resolve) => {
   look();
 })`;
 
+// A program whose window is looked for: launch → window mapped, and unless told otherwise its PSS.
+async function mappedRun(command, home, { withMemory = true } = {}) {
+  const started = performance.now();
+  const child = spawn(command, [], { env: environment(home), stdio: 'ignore' });
+  try {
+    const mapped = await untilMapped(child, started);
+    return withMemory ? { mapped, memory: await memoryAfterLaunch(child, started) } : { mapped };
+  } finally {
+    await end(child);
+  }
+}
+
 async function quillboxRun() {
   const home = freshHome();
   try {
     // The list is put in place by a first run, so the measured start shows cards like a user's.
     const seed = spawn(probing, [`--probe-script=localStorage.setItem('accounts', ${JSON.stringify(storedRecords)}); 'seeded'`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
-    await new Promise((resolve) => seed.stdout.on('data', (chunk) => String(chunk).includes('probe-') && resolve()));
+    await outputLine(seed, 'probe-');
     await end(seed);
 
-    let started = performance.now();
-    const shippedChild = spawn(shipped, [], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(shippedChild, started);
-    await end(shippedChild);
+    // The shipped build's window; its memory is taken in the run that waits for the cards.
+    const { mapped } = await mappedRun(shipped, home, { withMemory: false });
 
     const launchedAt = Date.now();
-    started = performance.now();
+    const started = performance.now();
     // The probe waits in the page for the cards.
     const probed = spawn(probing, [`--probe-await-script=${cardsShownScript}`], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
-    const line = await new Promise((resolve) => {
-      let out = '';
-      probed.stdout.on('data', (chunk) => {
-        out += chunk;
-        const found = out.split('\n').find((text) => text.startsWith('probe-'));
-        if (found) resolve(found);
-      });
-      probed.once('exit', () => resolve('probe-missing: the program ended first'));
-    });
-    const shown = line.startsWith('probe-result: ') ? JSON.parse(line.slice('probe-result: '.length)) : null;
-    const cardsShown = shown === null ? null : shown.at - launchedAt;
-    const pageShare = shown === null ? null : shown.sinceNavigation;
-    await sleep(2000);
-    const memory = pssMiB(probed.pid);
-    await end(probed);
-    return { mapped, cardsShown, pageShare, memory };
-  } finally {
-    removeHome(home);
-  }
-}
-
-// The staged page files over local http. index.html gets the one thing added for the
-// measurement, ahead of the page's own scripts: the same stored list, and a reporter that posts
-// the moment the cards are on screen back.
-async function servePage(reports) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' };
-  const reporter = `<script>localStorage.setItem('accounts', ${JSON.stringify(storedRecords)});
-    (${cardsShownScript}).then((shown) => fetch('/report?at=' + shown.at + '&page=' + shown.sinceNavigation));</script>`;
-  const server = createServer((request, response) => {
-    const url = new URL(request.url, 'http://localhost');
-    if (url.pathname === '/report') {
-      reports.push({ at: Number(url.searchParams.get('at')), sinceNavigation: Number(url.searchParams.get('page')) });
-      response.end();
-      return;
-    }
-    const file = join(pageDir, normalize(url.pathname === '/' ? '/index.html' : url.pathname));
     try {
-      let body = readFileSync(file);
-      if (file.endsWith('index.html')) body = Buffer.from(String(body).replace('<head>', `<head>${reporter}`));
-      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
+      const line = await outputLine(probed, 'probe-');
+      if (!line?.startsWith('probe-result: ')) throw new Error(`no cards from the application (${line ?? 'it ended first'})`);
+      const shown = JSON.parse(line.slice('probe-result: '.length));
+      const memory = await memoryAfterLaunch(probed, started);
+      return { mapped, shown: shown.at - launchedAt, pageShare: shown.sinceNavigation, memory };
+    } finally {
+      await end(probed);
     }
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return server;
-}
-
-async function miniBrowserRun(server, reports) {
-  const home = freshHome();
-  try {
-    const address = `http://127.0.0.1:${server.address().port}/`;
-    const launchedAt = Date.now();
-    const started = performance.now();
-    const child = spawn(miniBrowser, [address], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(child, started);
-    while (reports.length === 0 && performance.now() - started < 60000) await sleep(10);
-    // A page that never reported within the minute counts as not measured.
-    const shown = reports.shift() ?? null;
-    await sleep(2000);
-    const memory = pssMiB(child.pid);
-    await end(child);
-    reports.length = 0;
-    return { mapped, cardsShown: shown && shown.at - launchedAt, pageShare: shown && shown.sinceNavigation, memory };
   } finally {
     removeHome(home);
   }
 }
 
-async function keepassxcRun() {
+async function floorRun() {
+  const home = freshHome();
+  const launchedAt = Date.now();
+  const started = performance.now();
+  const child = spawn(floor, [], { env: environment(home), stdio: ['ignore', 'pipe', 'ignore'] });
+  try {
+    const line = await outputLine(child, 'shown ');
+    if (line === null) throw new Error(`the floor program ended first (exit ${child.exitCode ?? child.signalCode})`);
+    const [at, sinceNavigation] = line.slice('shown '.length).split(' ').map(Number);
+    const memory = await memoryAfterLaunch(child, started);
+    return { shown: at - launchedAt, pageShare: sinceNavigation, memory };
+  } finally {
+    await end(child);
+    removeHome(home);
+  }
+}
+
+async function peerRun(command) {
   const home = freshHome();
   try {
-    const started = performance.now();
-    const child = spawn('keepassxc', [], { env: environment(home), stdio: 'ignore' });
-    const mapped = await untilMapped(child, started);
-    await end(child);
-    return { mapped };
+    return await mappedRun(command, home);
   } finally {
     removeHome(home);
   }
 }
 
-const results = { quillbox: [], minibrowser: [], keepassxc: [] };
-const reports = [];
-const server = await servePage(reports);
+const programs = [
+  ['Quillbox', quillboxRun],
+  ['engine floor', floorRun],
+  ['KeePassXC', () => peerRun('keepassxc')],
+  ['GNOME Secrets', () => peerRun('secrets')],
+];
+
 // A program that ends before its window shows (on a loaded machine a peer now and then fails to
 // start) is started again, up to three times, and said so on standard error.
 async function measured(name, run) {
@@ -243,37 +238,48 @@ async function measured(name, run) {
   }
 }
 
+const results = new Map(programs.map(([name]) => [name, []]));
 for (let run = 0; run < runs; run++) {
   // Interleaved, so a slower stretch of the machine falls on every program alike.
-  results.quillbox.push(await measured('quillbox', quillboxRun));
-  results.minibrowser.push(await measured('minibrowser', () => miniBrowserRun(server, reports)));
-  results.keepassxc.push(await measured('keepassxc', keepassxcRun));
+  for (const [name, run] of programs) results.get(name).push(await measured(name, run));
 }
-server.close();
 
-const summary = (list, key) => {
-  const measured = list.map((entry) => entry[key]).filter((value) => value !== null && value !== undefined);
-  return measured.length ? median(measured) : null;
+const summary = (name, key) => {
+  const values = results.get(name).map((entry) => entry[key]).filter((value) => value !== undefined);
+  return values.length ? median(values) : null;
 };
-const rows = [];
-for (const [name, list] of Object.entries(results)) {
-  rows.push({
-    program: name,
-    mapped: summary(list, 'mapped'),
-    cardsShown: summary(list, 'cardsShown'),
-    pageShare: summary(list, 'pageShare'),
-    memory: summary(list, 'memory'),
-  });
-}
-const [quillbox, minibrowser, keepassxc] = rows;
-const ratio = (a, b) => (a !== null && b ? (a / b).toFixed(2) : '-');
+const row = (name) => ({
+  mapped: summary(name, 'mapped'), shown: summary(name, 'shown'), pageShare: summary(name, 'pageShare'), memory: summary(name, 'memory'),
+});
+const rows = new Map(programs.map(([name]) => [name, row(name)]));
+const ratio = (a, b) => (a !== null && b ? a / b : null);
+const times = (value) => (value === null ? '-' : `${value.toFixed(2)}×`);
 const show = (value, unit) => (value === null ? '-' : `${Math.round(value)} ${unit}`);
-console.log(`GSK_RENDERER=${process.env.GSK_RENDERER ?? '(default)'}, ${runs} runs, medians, ${records} records`);
-console.log(`| program | window mapped | ${records} cards on screen | of which in the page | PSS |`);
+
+console.log(`GSK_RENDERER=${process.env.GSK_RENDERER ?? '(default)'}, ${runs} runs, medians, ${records} records, PSS ${MEMORY_AT_MS / 1000} s after launch`);
+console.log('| program | launch → window | launch → content on screen | of which in the page | PSS |');
 console.log('|---|---|---|---|---|');
-for (const row of rows) {
-  console.log(`| ${row.program} | ${show(row.mapped, 'ms')} | ${show(row.cardsShown, 'ms')} | ${show(row.pageShare, 'ms')} | ${show(row.memory, 'MiB')} |`);
+for (const [name, { mapped, shown, pageShare, memory }] of rows) {
+  console.log(`| ${name} | ${show(mapped, 'ms')} | ${show(shown, 'ms')} | ${show(pageShare, 'ms')} | ${show(memory, 'MiB')} |`);
 }
-console.log(`Quillbox cards on screen / KeePassXC window mapped: ${ratio(quillbox.cardsShown, keepassxc.mapped)}`);
-console.log(`Quillbox / KeePassXC, window mapped: ${ratio(quillbox.mapped, keepassxc.mapped)}`);
-console.log(`Quillbox / MiniBrowser, window mapped: ${ratio(quillbox.mapped, minibrowser.mapped)}; cards on screen: ${ratio(quillbox.cardsShown, minibrowser.cardsShown)}; PSS: ${ratio(quillbox.memory, minibrowser.memory)}`);
+
+const quillbox = rows.get('Quillbox');
+const engineFloor = rows.get('engine floor');
+const keepassxc = rows.get('KeePassXC');
+const secrets = rows.get('GNOME Secrets');
+const goals = [
+  ['cards on screen ≤ 1.15× the floor\'s', quillbox.shown, engineFloor.shown, 'ms', 1.15],
+  ['PSS ≤ 1.1× the floor\'s', quillbox.memory, engineFloor.memory, 'MiB', 1.1],
+];
+console.log('| goal | measured | ratio | met |');
+console.log('|---|---|---|---|');
+for (const [goal, ours, theirs, unit, limit] of goals) {
+  const measuredRatio = ratio(ours, theirs);
+  const met = measuredRatio === null ? '-' : measuredRatio <= limit ? 'yes' : 'no';
+  console.log(`| ${goal} | ${show(ours, unit)} against ${show(theirs, unit)} | ${times(measuredRatio)} | ${met} |`);
+}
+console.log('Ratios beside the goals:');
+console.log(`- before the page (launch → content minus the page's share): Quillbox ${show(quillbox.shown - quillbox.pageShare, 'ms')}, the floor ${show(engineFloor.shown - engineFloor.pageShare, 'ms')}; in the page: ${show(quillbox.pageShare, 'ms')} against ${show(engineFloor.pageShare, 'ms')}`);
+console.log(`- launch → window, Quillbox against KeePassXC: ${times(ratio(quillbox.mapped, keepassxc.mapped))}; against GNOME Secrets: ${times(ratio(quillbox.mapped, secrets.mapped))}`);
+console.log(`- cards on screen against KeePassXC's window: ${times(ratio(quillbox.shown, keepassxc.mapped))}; against GNOME Secrets' window: ${times(ratio(quillbox.shown, secrets.mapped))}`);
+console.log(`- PSS against KeePassXC: ${times(ratio(quillbox.memory, keepassxc.memory))}; against GNOME Secrets: ${times(ratio(quillbox.memory, secrets.memory))}`);

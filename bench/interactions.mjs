@@ -5,7 +5,8 @@
 // the list, then performs every action once, in the order a user might. For each action it reports
 // the longest gap between two animation frames of the page, from the frame before the action until
 // the page has been still for a while (every transition of the page lasts 400 ms or less). Prints
-// the median and the worst of the runs for each path.
+// the median and the worst of the runs for each path, and for each path the goal: every action's
+// longest frame gap within 33 ms (two frames at 60 Hz), by the median and by the worst run.
 //
 // usage: QUILLBOX_BINARY=$PWD/build/test/quillbox scripts/headless.sh '-screen 0 1280x1024x24' \
 //          node bench/interactions.mjs [records] [runs] [paths]
@@ -137,4 +138,14 @@ for (const [name] of actions) {
     return `${Math.round(median(gaps))} / ${Math.round(Math.max(...gaps))}`;
   });
   console.log(`| ${name} | ${cells.join(' | ')} |`);
+}
+const GOAL_MS = 33;
+for (const [index, [pathName]] of paths.entries()) {
+  const within = (pick) => actions.filter(([name]) => pick(results[index].map((gaps) => gaps[name])) <= GOAL_MS);
+  const byMedian = within(median);
+  const byWorst = within((gaps) => Math.max(...gaps));
+  const over = actions.filter((action) => !byMedian.includes(action)).map(([name]) => name);
+  console.log(`${pathName}: every action within ${GOAL_MS} ms: ${over.length === 0 ? 'met' : 'missed'}; ` +
+    `${byMedian.length} of ${actions.length} by the median, ${byWorst.length} of ${actions.length} in the worst run` +
+    (over.length ? `; over by the median: ${over.join(', ')}` : ''));
 }

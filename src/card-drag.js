@@ -177,10 +177,12 @@ export function moveFocusedCard(event, step) {
   }
   recordMoved(snapshot());
   showStepMove(card, from, to);
-  const title = document.getElementById(`card-${to}`)?.querySelector('[role="button"]');
+  const movedCard = document.getElementById(`card-${to}`);
+  const title = movedCard?.querySelector('[role="button"]');
   title?.focus();
-  // The card keeps the focus where it stood, which need not bring it into view: the list follows it.
-  title?.scrollIntoView({ block: 'nearest' });
+  // The card keeps the focus where it stood, which need not bring it into view: the list follows
+  // the whole card, not only its title, which sits above the card's lower edge.
+  movedCard?.scrollIntoView({ block: 'nearest' });
   scheduleCardWindowFit();
   moved.written.then(() => console.log(TEXT.dragSynced));
   return true;

@@ -49,6 +49,7 @@ export function showPasswordRevealed(card, id, record) {
   else revealedPasswords.add(id);
   text.textContent = hiding ? TEXT.mask : unscramblePassword(fieldText(record, 'pass'));
   icon.setAttribute('data-lucide', hiding ? 'eye' : 'eye-off');
+  nameControl(icon.parentElement, hiding ? TEXT.revealPassword.show : TEXT.revealPassword.hide);
   drawIcons(icon.parentElement);
 }
 
@@ -121,9 +122,16 @@ function stopClick(event) {
   event.stopPropagation();
 }
 
-function cardControl(iconName, className, size, onClick) {
+// An icon button's name, for assistive technology and in its tooltip.
+function nameControl(control, label) {
+  control.setAttribute('aria-label', label);
+  control.title = label;
+}
+
+function cardControl(iconName, label, className, size, onClick) {
   const control = element('button', className);
   control.type = 'button';
+  nameControl(control, label);
   control.append(cardIcon(iconName, '', size));
   control.addEventListener('click', onClick);
   return control;
@@ -153,9 +161,9 @@ export function buildCard(record, id, position) {
   arrow.id = `arrow-${position}`;
   // A blank name would leave the title no width to click: it shows a placeholder, the record keeps its value.
   const service = fieldText(record, 'service');
+  const shownName = service.trim() ? service : TEXT.unnamed;
   const name = element('span',
-    'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none',
-    service.trim() ? service : TEXT.unnamed);
+    'font-bold text-lg truncate cursor-pointer hover:text-[#00998a] transition-colors select-none', shownName);
   name.style.cssText = 'display:inline-block;font-size:14px;min-width:0';
   name.tabIndex = 0;
   name.setAttribute('role', 'button');
@@ -165,8 +173,8 @@ export function buildCard(record, id, position) {
   titleStart.append(grip, arrow, name);
   const actions = element('div', 'flex gap-1 pointer-events-auto');
   actions.append(
-    cardControl('pencil', 'p-2 icon-hover icon-edit rounded-lg cursor-pointer', 16, onEditClick),
-    cardControl('trash-2', 'p-2 icon-hover icon-delete rounded-lg cursor-pointer', 16, onDeleteClick),
+    cardControl('pencil', TEXT.cardControls.edit(shownName), 'p-2 icon-hover icon-edit rounded-lg cursor-pointer', 16, onEditClick),
+    cardControl('trash-2', TEXT.cardControls.delete(shownName), 'p-2 icon-hover icon-delete rounded-lg cursor-pointer', 16, onDeleteClick),
   );
   titleRow.append(titleStart, actions);
 
@@ -195,7 +203,7 @@ export function buildCardBody(record, id, position) {
   const idBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
   idBox.append(
     element('span', 'truncate min-w-0', fieldText(record, 'id')),
-    cardControl('copy', 'opacity-50 hover:opacity-100 flex-none', 14, onCopyIdClick),
+    cardControl('copy', TEXT.cardControls.copyId, 'opacity-50 hover:opacity-100 flex-none', 14, onCopyIdClick),
   );
 
   const passBox = element('div', 'flex items-center justify-between text-sm mono p-2 rounded-lg card-text-box');
@@ -203,9 +211,10 @@ export function buildCardBody(record, id, position) {
     revealed ? unscramblePassword(fieldText(record, 'pass')) : TEXT.mask);
   passText.id = `pass-text-${position}`;
   const passControls = element('div', 'flex gap-2 flex-none');
-  const reveal = cardControl(revealed ? 'eye-off' : 'eye', 'opacity-50 hover:opacity-100', 14, onRevealClick);
+  const revealLabel = revealed ? TEXT.revealPassword.hide : TEXT.revealPassword.show;
+  const reveal = cardControl(revealed ? 'eye-off' : 'eye', revealLabel, 'opacity-50 hover:opacity-100', 14, onRevealClick);
   reveal.firstChild.id = `pass-icon-${position}`;
-  passControls.append(reveal, cardControl('copy', 'opacity-50 hover:opacity-100', 14, onCopyPassClick));
+  passControls.append(reveal, cardControl('copy', TEXT.cardControls.copyPassword, 'opacity-50 hover:opacity-100', 14, onCopyPassClick));
   passBox.append(passText, passControls);
 
   const memoBox = element('div', 'text-xs p-3 rounded-lg leading-relaxed card-text-box select-text');

@@ -8,7 +8,7 @@ import { afterNextFrame } from './frames.js';
 import { recordGone, showStoredChange } from './list-window.js';
 import { hideOverlay, showOverlay } from './overlay-focus.js';
 import { fieldText } from './record-fields.js';
-import { TEXT } from './texts.js';
+import { TEXT, errorText } from './texts.js';
 import { showToast } from './toast.js';
 import { offerUndo, UNDO_OFFER_MS } from './undo-delete.js';
 
@@ -47,6 +47,11 @@ export async function confirmDelete() {
     await afterNextFrame();
     closeDelete();
     if (!removed.gone) offerToRestore(removed.record, removed.at, removed.before.ids[removed.at]);
+  } catch (error) {
+    // Refused before anything changed: the record stays, the confirmation closes, the user is told.
+    console.error(error);
+    closeDelete();
+    alert(TEXT.changeNotSaved + errorText(error));
   } finally {
     deletion.running = false;
   }

@@ -14,7 +14,7 @@ import { drawStrengthMeter, estimateStrength, generatedStrength } from './passwo
 import { fieldText } from './record-fields.js';
 import { unscramblableCharacters } from './scrambling.js';
 import { scramblePassword, unscramblePassword } from './stored-password.js';
-import { TEXT, strengthText } from './texts.js';
+import { TEXT, errorText, strengthText } from './texts.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -36,8 +36,13 @@ function clearPassError() {
   message.classList.add('hidden');
 }
 
+// A password the form would refuse is rated so, whatever its estimate.
 function showPasswordStrength() {
   const password = byId('fPass').value;
+  if (unscramblableCharacters(password).length > 0) {
+    drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), { level: 0 }, TEXT.strengthRefused);
+    return;
+  }
   const strength = form.generated?.password === password
     ? generatedStrength(password.length, form.generated.poolSize)
     : estimateStrength(password);
@@ -122,6 +127,10 @@ export async function handleSubmit(event) {
     showStoredChange(stored.before, stored.after, stored.change);
     await afterNextFrame();
     closeModal();
+  } catch (error) {
+    // Refused before anything changed (a full store): the form stays open with what was typed.
+    console.error(error);
+    alert(TEXT.changeNotSaved + errorText(error));
   } finally {
     form.saving = false;
   }

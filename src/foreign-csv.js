@@ -30,6 +30,11 @@ const FORMATS = [
     title: 'Title', url: 'URL', username: 'Username', password: 'Password', notes: 'Notes',
   },
   {
+    name: 'LastPass',
+    header: ['url', 'username', 'password', 'totp', 'extra', 'name', 'grouping', 'fav'],
+    title: 'name', url: 'url', username: 'username', password: 'password', notes: 'extra',
+  },
+  {
     name: '1Password',
     header: ['Title', 'Url', 'Username', 'Password'],
     title: 'Title', url: 'Url', username: 'Username', password: 'Password', notes: 'Notes',
@@ -124,19 +129,4 @@ export function planForeignImport(existing, entries, { scramble, readingsOf, unu
     plan.records.push({ service: entry.service, id: entry.id, pass: scramble(entry.password), memo: entry.memo });
   }
   return plan;
-}
-
-// How many unstorable entries the report names one by one; the rest are counted.
-const NAMED_UNSTORABLE = 10;
-
-// The lines that report an import: what was added and skipped, then why each was skipped. `texts`
-// are the page's texts for them.
-export function describeForeignImport(format, { records, duplicates, unstorable }, texts) {
-  const lines = [texts.done(format.name, records.length, duplicates + unstorable.length)];
-  if (duplicates > 0) lines.push(texts.duplicates(duplicates));
-  for (const { service, characters } of unstorable.slice(0, NAMED_UNSTORABLE)) {
-    lines.push(texts.unstorable(isBlank(service) ? texts.unnamed : service, characters));
-  }
-  if (unstorable.length > NAMED_UNSTORABLE) lines.push(texts.moreUnstorable(unstorable.length - NAMED_UNSTORABLE));
-  return lines.join('\n');
 }

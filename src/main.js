@@ -5,6 +5,7 @@ import { donationUrl } from './build-settings.js';
 import { attachPersistence, recordOf, snapshot } from './account-store.js';
 import { overlayIsOpen, setFocusReplacement, topOverlay, hideOverlay, showOverlay } from './overlay-focus.js';
 import { takeStandingOffer } from './undo-delete.js';
+import { attachImportQuestion } from './import-question.js';
 import { attachSearchField, focusSearchField, prepareSearch } from './search.js';
 import { bindShortcuts } from './shortcuts.js';
 import { bindMarkupActions } from './markup-actions.js';
@@ -160,6 +161,7 @@ function clearSearch() {
 }
 
 bindMarkupActions(document, MARKUP_OPERATIONS);
+attachImportQuestion();
 byId('btnConfirmDelete')?.addEventListener('click', confirmDelete);
 setFocusReplacement(sameControlNow);
 byId('btnDonate')?.addEventListener('click', () => window.openUrl(donationUrl));

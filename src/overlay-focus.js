@@ -38,14 +38,15 @@ function tabbableIn(root) {
   return Array.from(root.querySelectorAll(TABBABLE)).filter((element) => !element.closest('[inert]') && isRendered(element));
 }
 
-// Everything beside the top overlay and beside each of its ancestors becomes inert.
+// Everything beside the top overlay and beside each of its ancestors becomes inert, except what
+// is marked `data-stays-live` (the toast, whose undo button works over a dialog).
 function updateInert() {
   for (const element of madeInert) element.inert = false;
   madeInert.clear();
   const top = openOverlays.at(-1)?.overlay;
   for (let node = top; node && node !== document.body; node = node.parentElement) {
     for (const sibling of node.parentElement.children) {
-      if (sibling === node || sibling.inert) continue;
+      if (sibling === node || sibling.inert || sibling.hasAttribute('data-stays-live')) continue;
       sibling.inert = true;
       madeInert.add(sibling);
     }
@@ -63,6 +64,12 @@ function giveFocusBack(element) {
   else if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
 }
 
+const overlayListeners = [];
+
+// `listener` runs after every overlay opens or closes.
+export const onOverlaysChanged = (listener) => overlayListeners.push(listener);
+const tellOverlayListeners = () => overlayListeners.forEach((listener) => listener());
+
 export function showOverlay(overlay) {
   overlay.classList.remove('hidden');
   if (!openOverlays.some((entry) => entry.overlay === overlay)) {
@@ -70,6 +77,7 @@ export function showOverlay(overlay) {
   }
   updateInert();
   if (!overlay.contains(document.activeElement)) focusFirstIn(overlay);
+  tellOverlayListeners();
 }
 
 export function hideOverlay(overlay) {
@@ -83,6 +91,7 @@ export function hideOverlay(overlay) {
   }
   updateInert();
   if (index === openOverlays.length) giveFocusBack(closed.returnTo);
+  tellOverlayListeners();
 }
 
 // Tab from the last control goes round to the first, Shift+Tab from the first to the last.

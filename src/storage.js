@@ -76,12 +76,24 @@ function guardUnreadable() {
   }
 }
 
+// Stores the list's text in local storage. The engine refuses a value past its quota (about 5 MB
+// per origin) and keeps the old one; that refusal becomes the user's message, so the change is
+// refused before anything else changes.
+function storeText(text) {
+  try {
+    localStorage.setItem(ACCOUNTS_KEY, text);
+  } catch (error) {
+    if (error?.name === 'QuotaExceededError') throw new Error(TEXT.storageFull);
+    throw error;
+  }
+}
+
 // Local storage, then the copy in Documents, decided in the same step, so a quit from then on
 // waits for the copy.
 function writeList(list) {
   guardUnreadable();
   const text = encodeAccounts(list);
-  localStorage.setItem(ACCOUNTS_KEY, text);
+  storeText(text);
   return { text, written: trackWrite(writeMirror(mirrorText(list))) };
 }
 
@@ -97,7 +109,7 @@ function writeSealedText(text) {
 function writePlainText(text) {
   const list = decodeAccounts(text);
   if (list === null) throw new Error(TEXT.lockedNoChange);
-  localStorage.setItem(ACCOUNTS_KEY, encodeAccounts(list));
+  storeText(encodeAccounts(list));
   return trackWrite(writeMirror(mirrorText(list)));
 }
 

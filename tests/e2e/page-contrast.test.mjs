@@ -1,10 +1,13 @@
 // Text the user has to read reaches the WCAG AA contrast ratio of 4.5:1 against what it is drawn
 // on, in both themes: the generator button on the entry form, the theme switch's label, the
-// empty-state text and a settings row under the pointer. Colours are read as the page draws them.
+// empty-state text, a settings row under the pointer and the auto-lock select, whose box is read
+// from a screenshot, since the engine may draw a select its own way. Other colours are read as the
+// page styles them.
 import { before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { isShown, runScript, stillTwoFramesLater, webViewOrigin } from './support/app.mjs';
+import { isShown, runScript, screenshot, stillTwoFramesLater, webViewOrigin } from './support/app.mjs';
+import { decodePng } from './support/png.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 import { appForSuite, startWith } from './page-helpers.mjs';
@@ -92,5 +95,30 @@ describe('readable text', () => {
         assert.ok(ratio >= 4.5, `${name} in the ${theme} theme: ${ratio}:1`);
       });
     }
+
+    test(`the auto-lock select is drawn in the ${theme} theme's colours`, async () => {
+      // The row shows while a master password protects the list.
+      await runScript(app, `document.documentElement.setAttribute('data-theme', '${theme}'); openSettings();
+        autoLockSelect.closest('.vault-only').classList.remove('hidden');`);
+      await waitFor(() => stillTwoFramesLater(app), { message: 'the page to settle' });
+      const box = await runScript(
+        app,
+        `const canvas = document.createElement('canvas');
+         canvas.width = canvas.height = 1;
+         const pen = canvas.getContext('2d', { willReadFrequently: true });
+         pen.fillStyle = getComputedStyle(document.body).getPropertyValue('--input-bg-color');
+         pen.fillRect(0, 0, 1, 1);
+         const rect = autoLockSelect.getBoundingClientRect();
+         return { x: Math.round(rect.left + rect.width / 2), y: Math.round(rect.top + 2), background: [...pen.getImageData(0, 0, 1, 1).data].slice(0, 3) };`,
+      );
+      const picture = decodePng(await screenshot(app, `auto-lock-select-${theme}`));
+      await runScript(app, "autoLockSelect.closest('.vault-only').classList.add('hidden')");
+      const at = (box.y * picture.width + box.x) * 4;
+      const drawn = [...picture.rgba.subarray(at, at + 3)];
+      assert.ok(drawn.every((value, channel) => Math.abs(value - box.background[channel]) <= 24),
+        `the box is drawn in ${drawn}, the theme's field colour is ${box.background}`);
+      const ratio = await contrastOf(app, 'autoLockSelect');
+      assert.ok(ratio >= 4.5, `the selected value in the ${theme} theme: ${ratio}:1`);
+    });
   }
 });

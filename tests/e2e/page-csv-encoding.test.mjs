@@ -11,24 +11,27 @@ import { runToEnd } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
   appForSuite,
+  buildScramblingKey,
   importFrom,
   messages,
   readMirror,
   recordMessages,
+  scramble,
   startWith,
   storedAccounts,
   waitForMessage,
 } from './page-helpers.mjs';
 
 const existing = { service: 'Existing', id: 'kept', pass: 'AAAA', memo: '' };
+const storedPass = scramble('pass', buildScramblingKey());
 const csvText = [
   '"サービス名","ID","パスワード","メモ"',
-  '"楽天銀行","山田太郎","cGFzcw==","暗証番号は別紙、""重要"""',
+  `"楽天銀行","山田太郎","${storedPass}","暗証番号は別紙、""重要"""`,
   '"ゆうちょダイレクト","ｶﾅ名義","","ー・①"',
   '',
 ].join('\r\n');
 const imported = [
-  { service: '楽天銀行', id: '山田太郎', pass: 'cGFzcw==', memo: '暗証番号は別紙、"重要"' },
+  { service: '楽天銀行', id: '山田太郎', pass: storedPass, memo: '暗証番号は別紙、"重要"' },
   { service: 'ゆうちょダイレクト', id: 'ｶﾅ名義', pass: '', memo: 'ー・①' },
 ];
 
@@ -61,7 +64,7 @@ describe('CSV files in other encodings', () => {
       writeFileSync(file, await bytes(app.dirs.root));
       await importFrom(app, file);
       await waitForMessage(app, /^alert /);
-      assert.deepEqual(await alerts(app), ['alert インポートが完了しました']);
+      assert.deepEqual(await alerts(app), ['alert インポートが完了しました。追加: 2件']);
       assert.deepEqual(await storedAccounts(app), [existing, ...imported]);
       await waitFor(() => readMirror(app) === JSON.stringify([existing, ...imported], null, 2), { message: 'passwords.json' });
     });

@@ -49,8 +49,8 @@ describe('CSV through the real file choosers', () => {
     await recordMessages(app);
     await fromSettings(app, 'importData');
     await answerFileChooser(app.pid, file);
-    await waitForMessage(app, /^alert インポートが完了しました$/);
+    await waitForMessage(app, /^alert インポートが完了しました/);
     assert.deepEqual(await storedAccounts(app), list);
-    assert.deepEqual((await messages(app)).filter((line) => line.startsWith('alert')), ['alert インポートが完了しました']);
+    assert.deepEqual((await messages(app)).filter((line) => line.startsWith('alert')), ['alert インポートが完了しました。追加: 2件']);
   });
 });

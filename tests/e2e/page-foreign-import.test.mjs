@@ -1,9 +1,9 @@
 // Importing the CSV exports of other password managers from the settings panel: a format is
 // recognised by its header row, its clear passwords are scrambled, rows already in the list are
-// skipped, passwords that cannot be stored are named, and any other file takes the usual import.
+// skipped, passwords that cannot be stored are named, and any other file is read by position.
 // The files are small copies of what each program writes, with quoting and notes over several
-// lines; every format's whole file is read without a window in tests/page/csv.test.mjs, and one
-// takes the real path here. The open dialog takes queued test answers, so these tests need the
+// lines; every format's whole file is read without a window in tests/page/csv-import-plan.test.mjs,
+// and a few take the real path here. The open dialog takes queued test answers, so these tests need the
 // WebDriver build.
 import { after, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -13,6 +13,7 @@ import { join } from 'node:path';
 import { isShown } from './support/app.mjs';
 import { waitFor } from './support/wait.mjs';
 import {
+  answerImportQuestion,
   appForSuite,
   buildScramblingKey,
   cardTitles,
@@ -48,6 +49,12 @@ const FILES = {
     'key: 12345678",,0,,,,',
     'Personal,,login,Bank,,,0,"https://bank.example,https://m.bank.example",jiro,暗証番号１２３４,',
     '',
+  ].join('\r\n'),
+  'lastpass_export.csv': [
+    'url,username,password,totp,extra,name,grouping,fav',
+    'https://github.com/login,goro,gh#Pass1,,"Work account',
+    'second line",GitHub,Work,0',
+    'https://mail.example.jp/,goro@example.jp,m@il,,,,Mail,1',
   ].join('\r\n'),
 };
 
@@ -91,6 +98,17 @@ describe('importing other password managers\' exports', () => {
 
   const fileOf = (name) => join(app.dirs.root, name);
 
+  test('a LastPass export: the name is the service, the address and notes the memo', async () => {
+    await importFrom(app, fileOf('lastpass_export.csv'));
+    assert.equal(await waitForMessage(app, /^alert /), 'alert LastPass のCSVをインポートしました。追加: 2件、スキップ: 0件');
+    const expected = [
+      record('GitHub', 'goro', 'gh#Pass1', 'https://github.com/login\nWork account\nsecond line'),
+      record('mail.example.jp', 'goro@example.jp', 'm@il', 'https://mail.example.jp/'),
+    ];
+    assert.deepEqual(await storedAccounts(app), expected);
+    await waitForCards(app, expected.length);
+  });
+
   test('a Bitwarden export: clear passwords scrambled, the service from the title or the host, the memo from the address and notes, the unstorable named', async () => {
     const { file, report, records } = FORMATS[1];
     const kept = record('Kept', 'k', 'k', '');
@@ -133,28 +151,34 @@ describe('importing other password managers\' exports', () => {
     await waitForCards(app, afterFirst.length);
   });
 
-  test('any other header takes the usual import: first row dropped, fields by position, kept as written, no duplicate check', async () => {
+  test('any other header is read by position: the own header at once, another once its column order is confirmed; no duplicate check', async () => {
+    const stored = scramble('clear pw', key);
     const files = {
-      'quillbox.csv': '"サービス名","ID","パスワード","メモ"\n"Site","me","clear pw","note"\n',
-      'almost-firefox.csv': '"url","username","password"\n"https://a.example","u","p"\n',
+      'quillbox.csv': `"サービス名","ID","パスワード","メモ"\n"Site","me","${stored}","note"\n`,
+      'almost-firefox.csv': `"url","username","password"\n"https://a.example","u","${stored}"\n`,
       'chrome-empty.csv': 'name,url,username,password\n',
     };
     for (const [name, text] of Object.entries(files)) writeFileSync(fileOf(name), text);
     await importFrom(app, fileOf('quillbox.csv'));
-    await waitForMessage(app, /^alert インポートが完了しました$/);
+    await waitForMessage(app, /^alert インポートが完了しました。追加: 1件$/);
     await recordMessages(app);
     await importFrom(app, fileOf('quillbox.csv'));
-    await waitForMessage(app, /^alert インポートが完了しました$/);
+    await waitForMessage(app, /^alert インポートが完了しました。追加: 1件$/);
     await recordMessages(app);
     await importFrom(app, fileOf('almost-firefox.csv'));
-    await waitForMessage(app, /^alert インポートが完了しました$/);
-    const site = { service: 'Site', id: 'me', pass: 'clear pw', memo: 'note' };
-    assert.deepEqual(await storedAccounts(app), [site, site, { service: 'https://a.example', id: 'u', pass: 'p', memo: '' }]);
+    const question = await answerImportQuestion(app, true);
+    assert.match(question, /1列目「url」 → サービス名\n2列目「username」 → ID\n3列目「password」 → パスワード\n4列目 → メモ/);
+    await waitForMessage(app, /^alert インポートが完了しました。追加: 1件$/);
+    const site = { service: 'Site', id: 'me', pass: stored, memo: 'note' };
+    assert.deepEqual(await storedAccounts(app), [site, site, { service: 'https://a.example', id: 'u', pass: stored, memo: '' }]);
 
-    // A Chrome header with no rows is a Chrome import of nothing.
+    // A Chrome header with no rows is a Chrome import of nothing, which says why.
     await recordMessages(app);
     await importFrom(app, fileOf('chrome-empty.csv'));
-    assert.equal(await waitForMessage(app, /^alert /), 'alert Chrome / Edge のCSVをインポートしました。追加: 0件、スキップ: 0件');
+    assert.equal(await waitForMessage(app, /^alert /), [
+      'alert Chrome / Edge のCSVをインポートしました。追加: 0件、スキップ: 0件',
+      '・1行目は見出しとして読み飛ばすため、ほかに取り込む行がありません',
+    ].join('\n'));
     await waitForCards(app, 3);
   });
 });

@@ -213,3 +213,16 @@ export async function importFrom(app, answer) {
   await openSettings(app);
   await click(app, '#settingsModal button[data-action="importData"]');
 }
+
+// Waits for the import's question and answers it with a real click; returns the question's text.
+// It has been answered once it closes or the next question takes its place.
+export async function answerImportQuestion(app, yes) {
+  await waitFor(() => isShown(app, '#importQuestion'), { message: 'the import\'s question' });
+  const questionText = "return document.getElementById('importQuestionText').textContent";
+  const text = await runScript(app, questionText);
+  await click(app, yes ? '#importQuestionYes' : '#importQuestionNo');
+  await waitFor(async () => !(await isShown(app, '#importQuestion')) || (await runScript(app, questionText)) !== text, {
+    message: 'the import\'s question to be answered',
+  });
+  return text;
+}

@@ -1,6 +1,6 @@
 // The card list from the keyboard alone, with real key presses: a card opens and closes from its
-// title, only an open card's detail controls are in the Tab order, and Home and End reach the ends
-// of a long list.
+// title, only an open card's detail controls are in the Tab order, each named for what it does,
+// and Home and End reach the ends of a long list.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -68,6 +68,10 @@ describe('the card list from the keyboard', () => {
     await waitFor(() => isOpen(app, 0), { message: 'card 0 to open on Enter' });
     assert.equal(await runScript(app, 'return document.activeElement.getAttribute("aria-expanded")'), 'true');
     assert.deepEqual(await tabStops(app, 6), ['0 edit', '0 delete', '0 copy', '0 reveal', '0 copy', '1 title']);
+    // Each icon button says what it does, to assistive technology and in its tooltip.
+    const names = () => runScript(app, "return [...document.querySelectorAll('#card-0 button')].map((b) => [b.getAttribute('aria-label'), b.title])");
+    const expectedNames = (reveal) => ['「Service 0」を編集', '「Service 0」を削除', 'IDをコピー', reveal, 'パスワードをコピー'].map((name) => [name, name]);
+    assert.deepEqual(await names(), expectedNames('パスワードを表示'));
 
     // Enter on the reveal control shows the password the user now sees.
     await press(app, 'shift+Tab');
@@ -77,6 +81,7 @@ describe('the card list from the keyboard', () => {
     await waitFor(() => runScript(app, "return document.getElementById('pass-text-0').textContent === 'secret0'"), {
       message: 'the password revealed',
     });
+    assert.deepEqual(await names(), expectedNames('パスワードを隠す'));
 
     for (let n = 0; n < 4; n++) await press(app, 'shift+Tab');
     assert.equal(await focusedControl(app), '0 title');

@@ -129,26 +129,32 @@ describe('the keyboard', () => {
     assert.deepEqual(await storedAccounts(app), [beta, alpha, gamma]);
   });
 
-  test('Alt+Down twenty times in two columns keeps the moved card in view', async () => {
-    const many = Array.from({ length: 60 }, (_, i) => record(`Service ${i}`));
-    await startWith(app, many);
-    await waitFor(() => runScript(app, "return document.querySelector('#card-0 [role=button]') !== null"), { message: 'the cards' });
-    await runScript(app, "window.__keysUp = 0; addEventListener('keyup', () => __keysUp++, true);");
-    assert.equal(await runScript(app, "return getComputedStyle(document.getElementById('list')).gridTemplateColumns.split(' ').length"), 2);
-    await focusTitleOf(app, 0);
-    for (let step = 1; step <= 20; step++) {
-      await press(app, 'alt+Down');
-      await waitFor(
-        () => runScript(app, `const title = document.activeElement;
-          const box = title.getBoundingClientRect();
-          const screen = document.getElementById('list').getBoundingClientRect();
-          return title.closest('.list-card')?.id === 'card-${step}' && title.textContent === 'Service 0'
-            && box.top >= screen.top - 1 && box.bottom <= screen.bottom + 1`),
-        { message: `the moved card ${step} focused and in view` },
-      );
-    }
-    await waitForMirror(app, [...many.slice(1, 21), many[0], ...many.slice(21)]);
-  });
+  for (const count of [31, 60]) {
+    test(`Alt+Down twenty times in a list of ${count} in two columns keeps the whole moved card in view`, async () => {
+      const many = Array.from({ length: count }, (_, i) => record(`Service ${i}`));
+      await startWith(app, many);
+      await waitFor(() => runScript(app, "return document.querySelector('#card-0 [role=button]') !== null"), { message: 'the cards' });
+      await runScript(app, "window.__keysUp = 0; addEventListener('keyup', () => __keysUp++, true);");
+      assert.equal(await runScript(app, "return getComputedStyle(document.getElementById('list')).gridTemplateColumns.split(' ').length"), 2);
+      await focusTitleOf(app, 0);
+      for (let step = 1; step <= 20; step++) {
+        await press(app, 'alt+Down');
+        let place;
+        await waitFor(
+          async () => {
+            place = await runScript(app, `const title = document.activeElement;
+              const card = title.closest('.list-card');
+              const box = card?.getBoundingClientRect();
+              const screen = document.getElementById('list').getBoundingClientRect();
+              return { card: card?.id, name: title.textContent, above: Math.round(screen.top - box?.top), below: Math.round(box?.bottom - screen.bottom) };`);
+            return place.card === `card-${step}` && place.name === 'Service 0' && place.above <= 1 && place.below <= 1;
+          },
+          { message: `the moved card ${step} focused and in view` },
+        ).catch((error) => assert.fail(`${error.message}: ${JSON.stringify(place)}`));
+      }
+      await waitForMirror(app, [...many.slice(1, 21), many[0], ...many.slice(21)]);
+    });
+  }
 
   for (const theme of ['light', 'dark']) {
     test(`whatever has the focus shows a ring in the ${theme} theme`, async () => {

@@ -114,6 +114,20 @@ describe('the password strength meter', () => {
     await waitForMeter(app, '強度: 弱い（約6ビット）', 1);
   });
 
+  test('rates a password the form refuses as refused, whatever its estimate', async () => {
+    await openNewEntry(app);
+    await click(app, '#fPass');
+    await typeText(app, 'q7#kzvmR2!eW');
+    const strong = await waitFor(async () => {
+      const shown = await meter(app);
+      return shown.password === 'q7#kzvmR2!eW' && Number(shown.value) >= 4 && shown;
+    }, { message: 'a strong rating' });
+    await typeText(app, '€');
+    await waitForMeter(app, '強度: 使用できない文字が含まれているため保存できません', 1);
+    await pressKeys(app, 'BackSpace');
+    await waitForMeter(app, strong.label, Number(strong.value));
+  });
+
   test('shows the stored password\'s strength when a record is edited, and nothing for a new entry', async () => {
     await click(app, '#card-0 .icon-edit');
     await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });

@@ -1,5 +1,6 @@
-// At the smallest window size (450 x 500) every overlay fits in the window or scrolls inside it:
-// its title is not cut off and its last button can be brought into view and pressed.
+// At the smallest window size (450 x 500) the header keeps the search field usable, and every
+// overlay fits in the window or scrolls inside it: its title is not cut off and its last button can
+// be brought into view and pressed.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
@@ -40,6 +41,22 @@ describe('overlays in the smallest window', () => {
     const fullHeight = await runScript(app, 'return window.innerHeight');
     await x11.resizeWindow(app.windowId, 450, 500);
     await waitFor(async () => (await runScript(app, 'return window.innerHeight')) < fullHeight, { message: 'the page to take the small size' });
+  });
+
+  test('the header leaves the search field room to show a query, the lock button shown', async () => {
+    // As while a master password protects the list: the lock button takes its place in the header.
+    await runScript(app, "document.getElementById('btnLockNow').classList.remove('hidden')");
+    const layout = await runScript(
+      app,
+      `const field = document.getElementById('search');
+       const style = getComputedStyle(field);
+       const header = document.querySelector('header');
+       return { textWidth: field.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight),
+                fits: header.scrollWidth <= header.clientWidth };`,
+    );
+    await runScript(app, "document.getElementById('btnLockNow').classList.add('hidden')");
+    assert.equal(layout.fits, true, 'the header\'s controls fit in the window');
+    assert.ok(layout.textWidth >= 150, `the search field shows ${layout.textWidth} px of text`);
   });
 
   const cases = [

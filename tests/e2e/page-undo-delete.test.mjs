@@ -163,6 +163,75 @@ describe('undoing a deletion', () => {
     await click(app, '#toast button');
     await waitForMirror(app, [unnamed]);
   });
+
+  // How far the toast lies over the element `selector` picks, in px of width and height (0 when clear).
+  const overlapWithToast = (selector) =>
+    runScript(
+      app,
+      `const a = document.getElementById('toast').getBoundingClientRect();
+       const b = document.querySelector(arguments[0]).getBoundingClientRect();
+       return [Math.max(0, Math.min(a.right, b.right) - Math.max(a.left, b.left)), Math.max(0, Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top))];`,
+      selector,
+    );
+  const clear = ([width, height]) => width === 0 || height === 0;
+
+  // Resizes the window (the menu bar above the page included) and waits for the page to take the
+  // new width, asking again while it has not: a request the toolkit gets while it is still
+  // settling an earlier size may be dropped.
+  async function resizeTo(width, height) {
+    await waitFor(async () => {
+      if ((await runScript(app, 'return innerWidth')) === width) return true;
+      await x11.resizeWindow(app.windowId, width, height);
+      return false;
+    }, { interval: 500, message: `the page ${width} px wide` });
+  }
+
+  test('with the entry form open the toast stands clear of it and "元に戻す" works; with no room it steps aside until the form closes', async () => {
+    const { width, height } = await x11.windowGeometry(app.windowId);
+    await resizeTo(1200, 1000);
+    try {
+      await deleteCard(app, 1);
+      await waitForToast(app, { shown: true, text: '「Beta」を削除しました', button: '元に戻す' });
+      await x11.pressKeys(app.windowId, 'ctrl+n');
+      await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+      await waitForToast(app, { shown: true, button: '元に戻す' });
+      assert.ok(clear(await overlapWithToast('#modal [aria-modal]')), `the toast covers ${await overlapWithToast('#modal [aria-modal]')} px of the form`);
+      await click(app, '#toast button');
+      await waitForMirror(app, [alpha, beta, gamma]);
+      assert.equal(await isShown(app, '#modal'), true, 'the form stays open');
+      await waitForToast(app, { shown: true, text: '元に戻しました', button: null });
+      await click(app, '#modal button[data-action="closeModal"]');
+      await waitFor(async () => (await cardTitles(app)).join() === 'Alpha,Beta,Gamma', { message: 'the cards back in order' });
+    } finally {
+      await resizeTo(width, height);
+    }
+
+    // In a window the form fills, the toast steps aside while it is open and comes back after.
+    await deleteCard(app, 2);
+    await waitForToast(app, { shown: true, text: '「Gamma」を削除しました', button: '元に戻す' });
+    await x11.pressKeys(app.windowId, 'ctrl+n');
+    await waitFor(() => isShown(app, '#modal'), { message: 'the entry form' });
+    await waitForToast(app, { shown: false, button: '元に戻す' });
+    await x11.pressKeys(app.windowId, 'Escape');
+    await waitFor(async () => !(await isShown(app, '#modal')), { message: 'the form to close' });
+    await waitForToast(app, { shown: true, text: '「Gamma」を削除しました', button: '元に戻す' });
+  });
+
+  test('the toast, with or without its button, lies below the list and covers no card', async () => {
+    const many = Array.from({ length: 14 }, (_, n) => record(`Service ${n}`));
+    await startWith(app, many);
+    await waitForCards(app, 14);
+    const belowList = () =>
+      runScript(app, `const toast = document.getElementById('toast').getBoundingClientRect();
+        return Math.round(toast.top - document.getElementById('list').getBoundingClientRect().bottom);`);
+    await deleteCard(app, 13);
+    await waitForToast(app, { shown: true, text: '「Service 13」を削除しました', button: '元に戻す' });
+    assert.ok((await belowList()) >= 0, `the toast with its button reaches ${-(await belowList())} px into the list`);
+    await openCard(app, 12);
+    await click(app, '#body-12 button[aria-label="IDをコピー"]');
+    await waitForToast(app, { shown: true, text: 'コピーしました', button: null });
+    assert.ok((await belowList()) >= 0, `the toast reaches ${-(await belowList())} px into the list`);
+  });
 });
 
 // The offer's length is a switch of the test build, shortened here so the test need not wait the

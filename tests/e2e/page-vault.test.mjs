@@ -8,10 +8,10 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { click, runScript } from './support/app.mjs';
+import { click, isShown, runScript } from './support/app.mjs';
 import { readClipboard } from './support/clipboard.mjs';
 import { dialogWindowsOf } from './support/native-windows.mjs';
 import { pageStartedExpression } from './support/page-start.mjs';
@@ -29,6 +29,8 @@ const newMaster = 'brass lantern 7x';
 
 const vaultFile = (app) => join(app.dirs.appData, 'vault.json');
 const readVault = (app) => (existsSync(vaultFile(app)) ? readFileSync(vaultFile(app), 'utf8') : null);
+
+const csvFilesUnder = (folder) => readdirSync(folder, { recursive: true }).filter((name) => String(name).endsWith('.csv'));
 
 function assertSealed(text, where) {
   assert.ok(text, `${where} holds something`);
@@ -153,6 +155,23 @@ describe('master password protection, typed into the host', () => {
       'vault: not allowed while unlocked');
     assert.equal(await runScript(app, 'return hostBridge.vault.opened().then(() => "handed over again", String)'),
       'vault: the opened list was handed over already');
+  });
+
+  test('a lock while the export\'s save dialog is open closes the dialog, and nothing is exported', async () => {
+    await openSettings(app);
+    await click(app, '#settingsModal button[data-action="exportData"]');
+    await waitFor(() => isShown(app, '#exportConfirm'), { message: 'the export confirmation' });
+    await click(app, '#exportConfirmYes');
+    // No answer queued: the real save dialog shows.
+    await waitFor(async () => (await dialogWindowsOf(app.pid)).length > 0, { message: 'the save dialog' });
+    execFileSync('gdbus', ['emit', '--session', '--object-path', '/org/gnome/ScreenSaver', '--signal',
+      'org.gnome.ScreenSaver.ActiveChanged', 'true']);
+    await untilLocked(app, 'the screen saver started');
+    await waitFor(async () => (await dialogWindowsOf(app.pid)).length === 0, { message: 'the save dialog to close' });
+    await unlockWith(app, master);
+    // The page, and whatever it would have reported, ended with the lock: the files tell.
+    assert.deepEqual(csvFilesUnder(app.dirs.root), [], 'no CSV file written');
+    assert.equal((await dialogWindowsOf(app.pid)).length, 0, 'no save dialog after the unlock');
   });
 
   test('changing the password needs the current one; the old one no longer opens', async () => {

@@ -1,75 +1,78 @@
-// The page's own CSV without a window: reading files into rows and records by position, checked
-// against a table of files and against an independent model of the reading rules on generated
-// files; writing the list as CSV; and the import of other password managers' whole files.
+// The page's own CSV without a window: reading files into rows, with the line each starts on and
+// whether it read cleanly, checked against a table of files and against an independent model of the
+// reading rules on generated files; and writing the list as CSV.
 //
 // The generated files come from a fixed seed, so every run reads the same ones; set
 // QUILLBOX_CSV_SEED to explore others.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { accountsToCsv, parseCsv, planCsvImport } from '../../src/csv.js';
+import { accountsToCsv, parseCsv, readCsvRows } from '../../src/csv.js';
 import { decodeCsvBytes } from '../../src/csv-encoding.js';
-import { describeForeignImport } from '../../src/foreign-csv.js';
-import { scrambler } from '../../src/scrambling.js';
-import { TEXT } from '../../src/texts.js';
 
 const seed = Number(process.env.QUILLBOX_CSV_SEED ?? 20261217);
 const fileCount = 200;
 
 // ---------------------------------------------------------------------------
 // The model: the reading rules as a table of tokens per mode. A token that no rule names is one
-// UTF-16 unit added to the field (a CR without its LF, and in quotes every comma and line end).
+// UTF-16 unit added to the field (a CR without its LF, and in quotes every comma and line end);
+// at a field's start it makes the field unquoted, after a closing quote it is a flaw unless a space.
+// A quoted run still open at the end is read again from the start with its quote as text.
 // ---------------------------------------------------------------------------
 
+const ENDS = [[',', { end: 'field' }], ['\r\n', { end: 'row' }], ['\n', { end: 'row' }]];
 const RULES = {
-  unquoted: [
-    ['"', { mode: 'quoted' }],
-    [',', { end: 'field' }],
-    ['\r\n', { end: 'row' }],
-    ['\n', { end: 'row' }],
-  ],
-  quoted: [
-    ['""', { add: '"' }],
-    ['"', { mode: 'unquoted' }],
-  ],
+  start: [['"', { mode: 'quoted' }], ...ENDS],
+  unquoted: ENDS,
+  quoted: [['""', { add: '"' }], ['"', { mode: 'closed' }]],
+  closed: [...ENDS, [' ', { add: ' ' }], ['\t', { add: '\t' }]],
 };
+const AFTER_TEXT = { start: 'unquoted', unquoted: 'unquoted', quoted: 'quoted', closed: 'closed' };
 
-function modelRows(text) {
+function modelRows(text, textQuotes = new Set()) {
   const rows = [];
   let row = [];
   let field = '';
-  let mode = 'unquoted';
+  let mode = 'start';
+  let rowStart = 0;
+  let flaw = null;
+  let openedAt = -1;
+  const endRow = () => {
+    rows.push({ fields: [...row, field], line: text.slice(0, rowStart).split('\n').length, flaw });
+    row = [];
+    field = '';
+    flaw = null;
+  };
   for (let at = 0; at < text.length; ) {
-    const rule = RULES[mode].find(([token]) => text.startsWith(token, at));
+    const asText = mode === 'start' && textQuotes.has(at);
+    const rule = asText ? null : RULES[mode].find(([token]) => text.startsWith(token, at));
     if (!rule) {
+      if (asText) flaw = 'unclosedQuote';
+      else if (mode === 'closed') flaw ??= 'textAfterQuote';
       field += text[at];
+      mode = AFTER_TEXT[mode];
       at += 1;
       continue;
     }
     const [token, action] = rule;
+    if (action.mode === 'quoted') openedAt = at;
     at += token.length;
     if (action.mode) mode = action.mode;
     if (action.add) field += action.add;
-    if (action.end) {
+    if (action.end === 'field') {
       row.push(field);
       field = '';
+      mode = 'start';
     }
     if (action.end === 'row') {
-      rows.push(row);
-      row = [];
+      endRow();
+      mode = 'start';
+      rowStart = at;
     }
   }
-  if (row.length > 0 || field !== '') rows.push([...row, field]);
+  if (mode === 'quoted') return modelRows(text, new Set([...textQuotes, openedAt]));
+  if (row.length > 0 || field !== '' || mode !== 'start') endRow();
   return rows;
-}
-
-// What an import appends: the rows after the first with three fields or more. The page reads the
-// file as UTF-8, which takes a leading byte-order mark away.
-function modelRecords(text) {
-  return modelRows(text.replace(/^\uFEFF/, ''))
-    .slice(1)
-    .filter((fields) => fields.length >= 3)
-    .map(([service, id, pass, memo = '']) => ({ service, id, pass, memo }));
 }
 
 // ---------------------------------------------------------------------------
@@ -100,20 +103,11 @@ function fieldValue(random) {
   return value;
 }
 
-// A field as a writer might put it: quoted whole, quoted in the middle only, or bare when it can be.
+// A field as a writer might put it: quoted, or bare when it can be (a quote inside a bare field is
+// text). An empty field is quoted, so a blank last row is no bare line end.
 function encodeField(random, value) {
-  const quoted = (text) => `"${text.replaceAll('"', '""')}"`;
-  const bare = !/[",\r\n]/.test(value);
-  const style = random.below(3);
-  if (style === 0 && bare) return value;
-  if (style === 1) {
-    // Cut between characters, never inside a surrogate pair: a file holds no half characters.
-    const characters = Array.from(value);
-    const cut = random.below(characters.length + 1);
-    const head = characters.slice(0, cut).join('');
-    if (!/[",\r\n]/.test(head)) return head + quoted(characters.slice(cut).join(''));
-  }
-  return quoted(value);
+  const bare = value !== '' && !/[,\r\n]/.test(value) && !value.startsWith('"');
+  return bare && random.chance(0.5) ? value : `"${value.replaceAll('"', '""')}"`;
 }
 
 function writtenFile(random) {
@@ -128,18 +122,14 @@ function writtenFile(random) {
     text += fields.map((value) => encodeField(random, value)).join(',');
   });
   if (random.chance(0.5)) text += random.pick(['\n', '\r\n']);
-  const records = rows
-    .slice(1)
-    .filter((fields) => fields.length >= 3)
-    .map(([service, id, pass, memo = '']) => ({ service, id, pass, memo }));
-  return { text, records };
+  return { text, rows };
 }
 
 function looseFile(random) {
   let text = random.chance(0.25) ? '\uFEFF' : '';
   for (let pieces = random.below(120); pieces > 0; pieces--) text += random.pick(LOOSE_PIECES);
   if (random.chance(0.3)) text += `"unclosed${random.pick(['', ',', '\n', '\r\n'])}tail`;
-  return { text, records: null };
+  return { text, rows: null };
 }
 
 function generatedFiles() {
@@ -150,18 +140,16 @@ function generatedFiles() {
 
 // ---------------------------------------------------------------------------
 
-const KEY = 'AbcdEfghIjklMno';
-const scrambling = scrambler(KEY);
-const readFile = (text) => parseCsv(decodeCsvBytes(new TextEncoder().encode(text)).text);
-const asRecords = (rows) => rows.map(([service, id, pass, memo]) => ({ service, id, pass, memo }));
+const readFile = (text) => readCsvRows(decodeCsvBytes(new TextEncoder().encode(text)).text);
+const fieldsOf = (rows) => rows.map(({ fields }) => fields);
 
 describe('reading CSV', () => {
-  // The documented consequences of the rules, read alike by the page and by the model.
+  // The rules' consequences, read alike by the page and by the model: fields, then the flaw of
+  // each row that has one (by the line it starts on).
   const cases = [
     ['', []],
     ['a,b', [['a', 'b']]],
-    ['ab"c,d"e,f', [['abc,de', 'f']]],
-    ['x,"z\nw', [['x', 'z\nw']]],
+    ['x,"z\nw"', [['x', 'z\nw']]],
     ['a\n\nb\n', [['a'], [''], ['b']]],
     ['a\r\nb\r\n', [['a'], ['b']]],
     ['a\rb', [['a\rb']]],
@@ -169,46 +157,48 @@ describe('reading CSV', () => {
     ['"say ""hi"""', [['say "hi"']]],
     [' a , b ', [[' a ', ' b ']]],
     ['a,', [['a', '']]],
-    ['""', []],
     ['"",""', [['', '']]],
-    ['a,"b"c""d",e', [['a', 'bcd,e']]],
     ['😀,"あ\n"', [['😀', 'あ\n']]],
+    // A quote that does not open a field is text: an inch mark, a quote mid-field, a quote after a space.
+    ['A,B,C,27" 4Kモニター購入\nD,E,F,G', [['A', 'B', 'C', '27" 4Kモニター購入'], ['D', 'E', 'F', 'G']]],
+    ['ab"c,d"e,f', [['ab"c', 'd"e', 'f']]],
+    ['a, "b",c', [['a', ' "b"', 'c']]],
+    // Spaces after a closing quote stay; other text after it is a flaw.
+    ['"a"  ,b', [['a  ', 'b']]],
+    ['"a"b,c\nd', [['ab', 'c'], ['d']], { 1: 'textAfterQuote' }],
+    // A quoted run that never closes: its quote is text, the rows after it read as rows.
+    ['h\nx,"y,z\nq,r,s', [['h'], ['x', '"y', 'z'], ['q', 'r', 's']], { 2: 'unclosedQuote' }],
+    ['x,"z\nw', [['x', '"z'], ['w']], { 1: 'unclosedQuote' }],
+    ['"a\n"b"\nc,"d', [['a\nb"'], ['c', '"d']], { 1: 'textAfterQuote', 3: 'unclosedQuote' }],
   ];
 
-  test('rows and fields as the rules read them', () => {
-    for (const [text, rows] of cases) {
-      assert.deepEqual(parseCsv(text), rows, JSON.stringify(text));
-      assert.deepEqual(modelRows(text), rows, `the model: ${JSON.stringify(text)}`);
+  test('rows and fields as the rules read them, with their flaws', () => {
+    for (const [text, rows, flaws = {}] of cases) {
+      const read = readCsvRows(text);
+      assert.deepEqual(fieldsOf(read), rows, JSON.stringify(text));
+      const flawed = Object.fromEntries(read.filter((row) => row.flaw).map(({ line, flaw }) => [line, flaw]));
+      assert.deepEqual(flawed, flaws, `flaws: ${JSON.stringify(text)}`);
+      assert.deepEqual(modelRows(text), read, `the model: ${JSON.stringify(text)}`);
+      assert.deepEqual(parseCsv(text), rows, `fields alone: ${JSON.stringify(text)}`);
     }
   });
 
-  test('an import by position: the first row dropped, rows of fewer than three fields left out, four fields kept', () => {
-    const imports = [
-      { why: 'an empty file', text: '', records: [] },
-      { why: 'a header alone', text: '"サービス名","ID","パスワード","メモ"\n', records: [] },
-      { why: 'LF line ends', text: 'h\n"s","i","p","m"\ns2,i2,p2,m2\n', records: [['s', 'i', 'p', 'm'], ['s2', 'i2', 'p2', 'm2']] },
-      { why: 'CR LF line ends, CR LF kept inside quotes', text: 'h\r\n"s","i","p","a\r\nb"\r\ns2,i2,p2,m2', records: [['s', 'i', 'p', 'a\r\nb'], ['s2', 'i2', 'p2', 'm2']] },
-      { why: 'CR-only line ends make one row, dropped as the header', text: 'h\r"s","i","p","m"\r"s2","i2","p2","m2"\r', records: [] },
-      { why: 'three fields get an empty memo; five keep the first four', text: 'h\na,b,c\nd,e,f,g,extra\n', records: [['a', 'b', 'c', ''], ['d', 'e', 'f', 'g']] },
-      { why: 'blank lines and rows of one or two fields add nothing', text: 'h\n\nx\nx;y;z\nx,y\n"q","r","s"\n', records: [['q', 'r', 's', '']] },
-      { why: 'an unclosed quote runs to the end of the file', text: 'h\nx,y,"z\nw', records: [['x', 'y', 'z\nw', '']] },
-      { why: 'a byte-order mark is no part of the header', text: '\uFEFFa,b,c\nd,e,f', records: [['d', 'e', 'f', '']] },
-      { why: 'a clear password is kept as written', text: 'h\nSite,me,my secret!,', records: [['Site', 'me', 'my secret!', '']] },
-    ];
-    for (const { why, text, records } of imports) {
-      const plan = planCsvImport([], readFile(text), scrambling);
-      assert.deepEqual(plan, { records: asRecords(records), format: null, plan: null }, why);
-    }
+  test('each row carries the line it starts on, line ends inside quotes counted', () => {
+    const text = 'h\r\n"a\nb",c\n\n"d\r\ne"\nlast';
+    assert.deepEqual(readCsvRows(text).map(({ line }) => line), [1, 2, 4, 5, 7]);
   });
 
   test(`${fileCount} generated files from seed ${seed} read as the model reads them`, () => {
-    for (const [index, { text, records }] of generatedFiles().entries()) {
-      const read = planCsvImport([], readFile(text), scrambling);
+    for (const [index, { text, rows }] of generatedFiles().entries()) {
+      const read = readFile(text);
       const where = `file ${index} of seed ${seed}: ${JSON.stringify(text.slice(0, 300))}`;
-      assert.equal(read.format, null, where);
-      assert.deepEqual(read.records, modelRecords(text), where);
-      // A file written from known rows gives those rows back, through the model as through the page.
-      if (records) assert.deepEqual(modelRecords(text), records, where);
+      // The page reads the file as UTF-8, which takes a leading byte-order mark away.
+      assert.deepEqual(read, modelRows(text.replace(/^\uFEFF/, '')), where);
+      // A file written from known rows gives those rows back, each read cleanly.
+      if (rows) {
+        assert.deepEqual(fieldsOf(read), rows, where);
+        assert.ok(read.every(({ flaw }) => flaw === null), where);
+      }
     }
   });
 });
@@ -232,114 +222,9 @@ test('an export writes a header and every field quoted, and reads back as the sa
   for (const { why, accounts, text, readsBack } of cases) {
     assert.equal(accountsToCsv(accounts), text, why);
     if (readsBack) {
-      assert.deepEqual(planCsvImport([], parseCsv(text), scrambling).records, accounts, `${why}: read back`);
+      const read = parseCsv(text).slice(1).map(([service, id, pass, memo]) => ({ service, id, pass, memo }));
+      assert.deepEqual(read, accounts, `${why}: read back`);
     }
   }
 });
 
-// ---------------------------------------------------------------------------
-// Other password managers' whole files: small copies of what each program writes, with quoting
-// and notes over several lines, imported after one record already in the list.
-// ---------------------------------------------------------------------------
-
-const record = (service, id, password, memo) => ({ service, id, pass: scrambling.scramble(password), memo });
-const kept = record('Kept', 'k', 'k', '');
-
-const FOREIGN_FILES = [
-  {
-    file: 'Chrome Passwords.csv',
-    text: [
-      'name,url,username,password,note',
-      'example.com,https://example.com/login,taro@example.com,Pa55word!,',
-      'accounts.google.com,https://accounts.google.com/signin,taro@gmail.com,"pa,ss""word","Recovery codes:',
-      '1111 2222',
-      '3333 4444"',
-      ',https://shop.example.jp/cart,hanako,s3cret,',
-      '',
-    ].join('\n'),
-    report: 'Chrome / Edge のCSVをインポートしました。追加: 3件、スキップ: 0件',
-    records: [
-      record('example.com', 'taro@example.com', 'Pa55word!', 'https://example.com/login'),
-      record('accounts.google.com', 'taro@gmail.com', 'pa,ss"word', 'https://accounts.google.com/signin\nRecovery codes:\n1111 2222\n3333 4444'),
-      record('shop.example.jp', 'hanako', 's3cret', 'https://shop.example.jp/cart'),
-    ],
-  },
-  {
-    file: 'logins.csv',
-    text: [
-      '"url","username","password","httpRealm","formActionOrigin","guid","timeCreated","timeLastUsed","timePasswordChanged"',
-      '"https://www.mozilla.org","fox@example.com","fire""fox","","https://www.mozilla.org","{5ec0d12f-1b2a-4c4e-9d57-6d1a1f0c9b11}","1700000000000","1700000000000","1700000000000"',
-      '"https://auth.example.net:8443","","nouser","","https://auth.example.net:8443","{0a1b2c3d-0000-4000-8000-000000000001}","1700000000001","1700000000001","1700000000001"',
-    ].join('\r\n'),
-    report: 'Firefox のCSVをインポートしました。追加: 2件、スキップ: 0件',
-    records: [
-      record('www.mozilla.org', 'fox@example.com', 'fire"fox', 'https://www.mozilla.org'),
-      record('auth.example.net', '', 'nouser', 'https://auth.example.net:8443'),
-    ],
-  },
-  {
-    file: 'bitwarden_export_20240101.csv',
-    text: [
-      'folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,login_totp',
-      'Work,1,login,Company VPN,"Use the second factor.',
-      'Ask IT if locked.",token: abc,0,https://vpn.example.com,jiro,VpnPass#1,JBSWY3DPEHPK3PXP',
-      ',,note,Wi-Fi,"SSID: home',
-      'key: 12345678",,0,,,,',
-      'Personal,,login,Bank,,,0,"https://bank.example,https://m.bank.example",jiro,暗証番号１２３４,',
-      '',
-    ].join('\r\n'),
-    report: [
-      'Bitwarden のCSVをインポートしました。追加: 2件、スキップ: 1件',
-      '・「Bank」: パスワードに使用できない文字が含まれています（暗, 証, 番, 号, １, ２, ３, ４）',
-    ].join('\n'),
-    records: [
-      // The notes' CR LF line ends become the memo's line feeds.
-      record('Company VPN', 'jiro', 'VpnPass#1', 'https://vpn.example.com\nUse the second factor.\nAsk IT if locked.'),
-      record('Wi-Fi', '', '', 'SSID: home\nkey: 12345678'),
-    ],
-  },
-  {
-    file: 'KeePassXC.csv',
-    text: [
-      '"Group","Title","Username","Password","URL","Notes","TOTP","Icon","Last Modified","Created"',
-      '"Root/Internet","GitHub","saburo","gh-P4ss","https://github.com","Work account, ""main""","","0","2024-01-02T03:04:05Z","2023-01-01T00:00:00Z"',
-      '"Root","","saburo","mail pw","imap.example.org","","","0","",""',
-    ].join('\n'),
-    report: 'KeePassXC のCSVをインポートしました。追加: 2件、スキップ: 0件',
-    records: [
-      record('GitHub', 'saburo', 'gh-P4ss', 'https://github.com\nWork account, "main"'),
-      record('imap.example.org', 'saburo', 'mail pw', 'imap.example.org'),
-    ],
-  },
-  {
-    file: '1PasswordExport.csv',
-    text: [
-      'Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes',
-      'Netflix,https://www.netflix.com,shiro@example.com,N3tfl!x,,false,false,streaming,"Family plan, shared with ""mom""',
-      'Profile 2 is mine"',
-    ].join('\n'),
-    report: '1Password のCSVをインポートしました。追加: 1件、スキップ: 0件',
-    records: [
-      record('Netflix', 'shiro@example.com', 'N3tfl!x', 'https://www.netflix.com\nFamily plan, shared with "mom"\nProfile 2 is mine'),
-    ],
-  },
-];
-
-test('each foreign export: clear passwords scrambled, the service from the title or the host, the memo from the address and notes', () => {
-  for (const { file, text, report, records } of FOREIGN_FILES) {
-    const read = planCsvImport([kept], readFile(text), scrambling);
-    assert.deepEqual(read.records, records, file);
-    assert.equal(describeForeignImport(read.format, read.plan, TEXT.importForeign), report, file);
-  }
-});
-
-test('a foreign row equal to a record in the list is skipped, whether the list holds its password scrambled or clear', () => {
-  const chrome = FOREIGN_FILES[0];
-  const sameInClear = { ...chrome.records[2], pass: 's3cret', memo: 'from an older import' };
-  const read = planCsvImport([chrome.records[0], sameInClear], readFile(chrome.text), scrambling);
-  assert.deepEqual(read.records, [chrome.records[1]]);
-  assert.equal(
-    describeForeignImport(read.format, read.plan, TEXT.importForeign),
-    'Chrome / Edge のCSVをインポートしました。追加: 1件、スキップ: 2件\n・すでに登録済み（サービス名・ID・パスワードが同じ）: 2件',
-  );
-});

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { describeForeignImport, foreignEntries, hostOf, planForeignImport, recognizeForeignCsv } from '../../src/foreign-csv.js';
+import { foreignEntries, hostOf, planForeignImport, recognizeForeignCsv } from '../../src/foreign-csv.js';
 
 const HEADERS = {
   chrome: ['name', 'url', 'username', 'password', 'note'],
@@ -12,6 +12,7 @@ const HEADERS = {
   bitwarden: ['folder', 'favorite', 'type', 'name', 'notes', 'fields', 'reprompt', 'login_uri', 'login_username', 'login_password', 'login_totp'],
   keepassxc: ['Group', 'Title', 'Username', 'Password', 'URL', 'Notes', 'TOTP', 'Icon', 'Last Modified', 'Created'],
   keepassxcOlder: ['Group', 'Title', 'Username', 'Password', 'URL', 'Notes'],
+  lastPass: ['url', 'username', 'password', 'totp', 'extra', 'name', 'grouping', 'fav'],
   onePassword: ['Title', 'Url', 'Username', 'Password', 'OTPAuth', 'Favorite', 'Archived', 'Tags', 'Notes'],
 };
 
@@ -24,6 +25,7 @@ test('each format is recognised by its header row, byte-order mark, case and spa
     [HEADERS.bitwarden, 'Bitwarden'],
     [HEADERS.keepassxc, 'KeePassXC'],
     [HEADERS.keepassxcOlder, 'KeePassXC'],
+    [HEADERS.lastPass, 'LastPass'],
     [HEADERS.onePassword, '1Password'],
     [['Title', 'Url', 'Username', 'Password'], '1Password'],
   ];
@@ -72,6 +74,8 @@ test('a row becomes an entry: the title or the address\'s host, the user, the cl
       { service: 'intranet', id: 'u', password: 'p', memo: 'intranet/login' }],
     ['keepassxc', ['Root', '', 'u', 'p', '', '', '', '', '', ''],
       { service: '', id: 'u', password: 'p', memo: '' }],
+    ['lastPass', ['https://github.com/login', 'goro', 'pw', '', 'two\nlines', 'GitHub', 'Work', '0'],
+      { service: 'GitHub', id: 'goro', password: 'pw', memo: 'https://github.com/login\ntwo\nlines' }],
     ['onePassword', ['Netflix', 'https://netflix.example', 'goro', 'pw', '', 'false', 'false', '', 'family plan'],
       { service: 'Netflix', id: 'goro', password: 'pw', memo: 'https://netflix.example\nfamily plan' }],
   ];
@@ -148,25 +152,4 @@ test('a password the scrambler cannot take skips its entry, named by its service
       { service: 'Emoji', characters: ['🔑'] },
     ],
   });
-});
-
-test('the report says what was added and skipped, and names each entry whose password could not be stored', () => {
-  const texts = {
-    done: (format, added, skipped) => `${format}: +${added} -${skipped}`,
-    duplicates: (count) => `same: ${count}`,
-    unstorable: (service, characters) => `${service}: ${characters.join('')}`,
-    moreUnstorable: (count) => `more: ${count}`,
-    unnamed: '(no name)',
-  };
-  const format = recognizeForeignCsv(HEADERS.firefox);
-  const unstorable = (count) => Array.from({ length: count }, (_, n) => ({ service: `S${n}`, characters: ['あ'] }));
-  const cases = [
-    [{ records: [{}, {}], duplicates: 0, unstorable: [] }, ['Firefox: +2 -0']],
-    [{ records: [], duplicates: 3, unstorable: [] }, ['Firefox: +0 -3', 'same: 3']],
-    [{ records: [{}], duplicates: 1, unstorable: [{ service: ' ', characters: ['😀'] }, { service: '銀行', characters: ['パ', 'ス'] }] },
-      ['Firefox: +1 -3', 'same: 1', '(no name): 😀', '銀行: パス']],
-    [{ records: [], duplicates: 0, unstorable: unstorable(12) },
-      ['Firefox: +0 -12', ...unstorable(10).map(({ service }) => `${service}: あ`), 'more: 2']],
-  ];
-  for (const [plan, lines] of cases) assert.deepEqual(describeForeignImport(format, plan, texts).split('\n'), lines);
 });

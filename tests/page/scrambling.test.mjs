@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 
 import { scrambler, unscramblableCharacters } from '../../src/scrambling.js';
 
-const { scramble, unscramble } = scrambler('AbcdEfghIjklMno');
+const { scramble, unscramble, isScrambled } = scrambler('AbcdEfghIjklMno');
 
 test('a password is stored as its units combined with the key\'s, repeating, in Base64, and read back', () => {
   const cases = [
@@ -37,4 +37,19 @@ test('the characters a password may not hold are named once each, whole, in the 
     ['暗証番号１２３４', ['暗', '証', '番', '号', '１', '２', '３', '４']],
   ];
   for (const [password, refused] of cases) assert.deepEqual(unscramblableCharacters(password), refused, password);
+});
+
+test('a value is taken for scrambled only when it is Base64 as written and reads back without control characters', () => {
+  const cases = [
+    ['', true],
+    [scramble('p@ss word!'), true],
+    [scramble('é ü'), true],
+    ['MSIQF2URCBotSw', false, 'padding missing'],
+    ['MSIQF2URCBotSw==\n', false, 'a line end after it'],
+    ['IAB=', false, 'bits left over that btoa never sets'],
+    ['QQ==', false, 'reads back as a control character'],
+    ['my secret!', false, 'not Base64'],
+    ['Hunter22', false, 'Base64 by chance, reads back with control characters'],
+  ];
+  for (const [stored, expected, why] of cases) assert.equal(isScrambled(stored), expected, why ?? stored);
 });

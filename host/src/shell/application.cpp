@@ -60,8 +60,8 @@ class Shell {
 
   std::expected<int, ShellFailure> run() {
     choose_window_renderer();
-    m_activation_token = launch_activation_token();
     if (!gtk_init_check()) return std::unexpected(ShellFailure{FailureStage::building, "cannot open the display"});
+    m_activation_token = launch_activation_token(gdk_display_get_default());
     if (auto initialised = m_builder.init_services(); !initialised) {
       return std::unexpected(ShellFailure{FailureStage::building, initialised.error()});
     }

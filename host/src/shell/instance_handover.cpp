@@ -73,12 +73,14 @@ void give_up_application_name(GDBusConnection* bus, const char* name) {
   if (reply != nullptr) g_variant_unref(reply);
 }
 
-std::string launch_activation_token() {
-  for (const char* variable : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
-    const char* token = g_getenv(variable);
-    if (token != nullptr && *token != '\0') return token;
-  }
-  return {};
+std::string launch_activation_token(GdkDisplay* display) {
+  const char* token = g_getenv("XDG_ACTIVATION_TOKEN");
+  if (token != nullptr && *token != '\0') return token;
+  // The only way GTK 4 gives the startup id it took; deprecated from GTK 4.10 without a successor.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  token = display != nullptr ? gdk_display_get_startup_notification_id(display) : nullptr;
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  return token != nullptr ? token : "";
 }
 
 bool activate_running_instance(GApplication* app, const std::string& activation_token) {

@@ -5,6 +5,7 @@
 // its window, until the ending one has written the page's last data and gone: every instance holds
 // the instance lock, a file lock in the data folder, for the life of its process.
 
+#include <gdk/gdk.h>
 #include <gio/gio.h>
 
 #include <functional>
@@ -32,9 +33,9 @@ class InstanceLock {
 void give_up_application_name(GDBusConnection* bus, const char* name);
 
 // The token the launcher gave this start for bringing a window to the front (Wayland's
-// XDG_ACTIVATION_TOKEN, X11's DESKTOP_STARTUP_ID), or "" without one. Read before GTK opens the
-// display, which takes both out of the environment.
-std::string launch_activation_token();
+// XDG_ACTIVATION_TOKEN, X11's DESKTOP_STARTUP_ID), or "" without one. GTK takes
+// DESKTOP_STARTUP_ID out of the environment as it loads and hands it to the `display` it opens.
+std::string launch_activation_token(GdkDisplay* display);
 
 // Asks the running instance, for a start that found one, to show its window, handing it this
 // start's `activation_token` (may be ""), without which a compositor keeps the window behind the
