@@ -25,6 +25,7 @@ import {
 } from './list-window.js';
 import { moveFocusedCard, startPhysicalDrag } from './card-drag.js';
 import { currentSettings, initConfig, saveSettings, toggleTheme } from './settings.js';
+import { attachStrayList, closeStrayList, offerStrayList } from './stray-list.js';
 import { attachVault, lockNow, vaultReady } from './vault.js';
 import { protectedPersistence } from './vault-state.js';
 import { infoPanel } from './info-panels.js';
@@ -221,7 +222,7 @@ window.addEventListener('click', (event) => {
 });
 
 // Escape closes the overlay on top, one per press: the one beneath takes the input again.
-const ESCAPE_CLOSERS = { ...OVERLAY_CLOSERS, infoModal: () => window.closeInfo() };
+const ESCAPE_CLOSERS = { ...OVERLAY_CLOSERS, infoModal: () => window.closeInfo(), strayList: closeStrayList };
 window.addEventListener('keydown', (event) => {
   const top = topOverlay();
   if (event.key === 'Escape' && top) ESCAPE_CLOSERS[top.id]?.();
@@ -244,12 +245,22 @@ const editsText = (element) => element instanceof HTMLTextAreaElement || element
 // takes a standing offer to undo a deletion. Otherwise (false) the text fields' own undo runs.
 window.takeUndo = () => !overlayIsOpen() && !editsText(document.activeElement) && takeStandingOffer();
 
+attachStrayList({
+  storedText: plainPersistence.read,
+  decodeText: plainPersistence.decodeText,
+  forgetStored: plainPersistence.forgetStored,
+  showToast,
+});
+
 // While the host keeps the list protected, the page renders it once the host has handed it over.
 attachVault({
   plainText: () => mirrorText(snapshot().records),
   storeSealed: plainPersistence.writeSealed,
   storePlain: plainPersistence.writePlain,
-  onUnlocked: renderList,
+  onUnlocked: () => {
+    renderList();
+    offerStrayList();
+  },
   settings: currentSettings,
   saveSettings,
   showToast,

@@ -14,6 +14,8 @@
 //   password changed, a change sealed), or the list in today's form again from its mirror text in
 //   both places (protection turned off). The vault (vault-state.js) uses them; this module knows nothing
 //   of it beyond telling a sealed value from an unreadable one (vault-rules.js).
+// - `forgetStored()`: removes the stored `accounts` value (a readable list found beside the
+//   protected one, once merged or discarded: stray-list.js).
 //
 // Every stored text passes through one pair: `encodeAccounts` (list → text) and `decodeAccounts`
 // (text → list, or null when unreadable); the Documents copy's text is made by `mirrorText`.
@@ -119,6 +121,7 @@ export const plainPersistence = {
   mirrorText,
   writeSealed: writeSealedText,
   writePlain: writePlainText,
+  forgetStored: () => localStorage.removeItem(ACCOUNTS_KEY),
 };
 
 // The path of passwords.json in Documents, asked of the host once and kept until a write fails.

@@ -106,6 +106,12 @@ export const TEXT = {
     turnedOff: 'マスターパスワードによる保護を解除しました',
     changed: 'マスターパスワードを変更しました',
   },
+  strayList: {
+    found: (count) => `${count}件のアカウント`,
+    merged: (count) => `${count}件のアカウントを保護された一覧に統合しました`,
+    discarded: '保護されていない一覧を破棄しました',
+    failed: (reason) => `保護されていない一覧を削除できませんでした（${reason}）`,
+  },
   deleted: (service) => `「${service}」を削除しました`,
   deletedUnnamed: '削除しました',
   undoDelete: '元に戻す',

@@ -15,6 +15,21 @@ export function isSealedText(raw) {
   }
 }
 
+// The records of a readable list found in local storage beside the protected one (`decode` gives
+// the list a stored text holds, or null), or null when there is nothing to offer: no value, an
+// empty or unreadable list, or a sealed one.
+export function strayRecords(raw, decode) {
+  if (typeof raw !== 'string' || isSealedText(raw)) return null;
+  const list = decode(raw);
+  return Array.isArray(list) && list.length > 0 ? list : null;
+}
+
+// The protected list with the stray records added after it, but for those it already holds as they are.
+export function mergedList(records, stray) {
+  const held = new Set(records.map((record) => JSON.stringify(record)));
+  return [...records, ...stray.filter((record) => !held.has(JSON.stringify(record)))];
+}
+
 // Minutes without input after which the host locks the list; 0 is off.
 export const AUTO_LOCK_CHOICES = [0, 1, 5, 15, 60];
 export const DEFAULT_AUTO_LOCK_MINUTES = 5;

@@ -46,9 +46,11 @@ export function protectedPersistence(plain) {
       if (vault.phase !== 'unlocked') throw new Error(TEXT.lockedNoChange);
       const text = plain.mirrorText(list);
       const sealed = sealText(text);
-      const written = trackWrite(sealed.then((sealedText) => plain.writeSealed(sealedText), (error) => {
+      // Settles to whether the host sealed the list (the mirror file's outcome is told apart).
+      const written = trackWrite(sealed.then((sealedText) => plain.writeSealed(sealedText).then(() => true), (error) => {
         console.error(LOG.sealFailed, error);
         showStorageNotice('sealing', TEXT.sealFailed(errorText(error)));
+        return false;
       }));
       return { text, written };
     },

@@ -58,13 +58,17 @@ export function confirmUnprotectedExport() {
 const byId = (id) => document.getElementById(id);
 
 // The host shows the page only while the list is not protected or unlocked; unlocked, the page
-// takes the list the host opened. A page loaded again without it (a reload) asks the host to lock.
+// takes the list the host opened. Asked first, the host may find the last release's sealed list in
+// local storage and lock. A page loaded again without it (a reload) asks the host to lock.
 async function learnPhase() {
   if (!host()) return;
-  if ((await host().state()) === 'off') {
+  const phase = await host().state();
+  if (phase === 'off') {
     vault.phase = 'off';
     return;
   }
+  // A sealed list found in local storage: the host moves it in and ends this page.
+  if (phase === 'locked') return;
   try {
     vault.opened = await host().opened();
     vault.phase = 'unlocked';

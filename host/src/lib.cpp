@@ -137,6 +137,14 @@ core::AppBuilder build_application_builder(HostState& state) {
           .write_secret_text = [&clipboard = state.secret_clipboard](const std::string& text) { clipboard.write(text); },
           .vault = {.vault = state.vault,
                     .lock = [&screen = state.vault_screen] { screen.lock(); },
+                    .look_for_arriving_list =
+                        [&screen = state.vault_screen](std::function<void()> then) {
+                          screen.look_for_arriving_list(std::move(then));
+                        },
+                    .forget_page_storage =
+                        [&screen = state.vault_screen](std::function<void()> then) {
+                          screen.forget_page_storage(std::move(then));
+                        },
                     .show_dialog =
                         [&screen = state.vault_screen](services::VaultDialog dialog, std::string plaintext,
                                                        std::function<void(services::VaultResult<std::string>)> finished) {

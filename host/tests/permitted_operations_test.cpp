@@ -31,7 +31,7 @@ TEST(PermittedOperationsTest, EveryPermittedOperationIsImplemented) {
                                                .granted_paths = granted,
                                                .directories = {},
                                                .write_secret_text = [](const std::string&) {},
-                                               .vault = {.vault = vault, .lock = [] {}, .show_dialog = {}}},
+                                               .vault = {.vault = vault, .lock = [] {}, .look_for_arriving_list = {}, .forget_page_storage = {}, .show_dialog = {}}},
                     ServicePageScripts{});
   add_built_in_services(registry, core::PackageInfo{}, ServicePageScripts{});
 

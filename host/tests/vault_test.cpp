@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -278,15 +279,57 @@ TEST_F(VaultTest, AVaultThatDoesNotOpenIsKeptByteForByte) {
   }
 }
 
+// A sealed list found in local storage with no vault.json: locked at once, written to vault.json
+// (private, as it was sealed or sealed again) only by the unlock that opens it.
+TEST_F(VaultTest, ASealedListMovesInOnItsFirstUnlock) {
+  const std::string elsewhere = (m_folder.path() / "old" / "vault.json").string();
+  std::string stored;
+  {
+    Vault old(elsewhere, cheap);
+    ASSERT_TRUE(turn_on(old, "last release pw").has_value());
+    stored = test::read_file(elsewhere);
+  }
+  Vault vault(file(), cheap);
+  EXPECT_FALSE(vault.move_in("[]")) << "a readable list is the page's";
+  EXPECT_EQ(vault.phase(), VaultPhase::off);
+  ASSERT_TRUE(vault.move_in(stored));
+  EXPECT_EQ(vault.phase(), VaultPhase::locked);
+  EXPECT_FALSE(vault.move_in(stored)) << "only once, while off";
+  EXPECT_EQ(turn_on(vault, "a new password").error().refusal, VaultRefusal::not_allowed);
+
+  EXPECT_EQ(unlock(vault, "not the password").error().refusal, VaultRefusal::wrong_password);
+  EXPECT_FALSE(vault_file_exists(file())) << "a wrong password writes nothing";
+  EXPECT_TRUE(vault.moving_in());
+
+  ASSERT_TRUE(unlock(vault, "last release pw").has_value());
+  EXPECT_EQ(vault.phase(), VaultPhase::unlocked);
+  EXPECT_FALSE(vault.moving_in());
+  EXPECT_EQ(vault.hand_over(), std::optional<std::string>(mirror_text));
+  EXPECT_EQ(open_with_libsodium(on_disk(), "last release pw"), mirror_text);
+  struct stat status {};
+  ASSERT_EQ(::stat(file().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600U);
+
+  // From now on vault.json decides: a new start is locked, and nothing moves in beside it.
+  Vault next(file(), cheap);
+  EXPECT_EQ(next.phase(), VaultPhase::locked);
+  EXPECT_FALSE(next.move_in(stored));
+  ASSERT_TRUE(unlock(next, "last release pw").has_value());
+}
+
 // The bridge: nothing in it takes a password or a sealed text, and the steps that need one go
 // through the host's dialog.
 TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   Vault vault(file(), cheap);
   int locks = 0;
+  int looks = 0;
+  int forgets = 0;
   std::vector<VaultDialog> shown;
   const VaultPorts ports{
       .vault = vault,
       .lock = [&] { ++locks, vault.lock(); },
+      .look_for_arriving_list = [&](std::function<void()> then) { ++looks, then(); },
+      .forget_page_storage = [&](std::function<void()> then) { ++forgets, then(); },
       .show_dialog = [&](VaultDialog dialog, std::string plaintext, auto finished) {
         shown.push_back(dialog);
         if (dialog == VaultDialog::turn_on) vault.turn_on("typed in the dialog", std::move(plaintext), finished);
@@ -295,7 +338,8 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   const core::ServiceEntry service = make_vault_service(ports);
   std::set<std::string> names;
   for (const auto& [name, operation] : service.operations) names.insert(name);
-  EXPECT_EQ(names, (std::set<std::string>{"state", "opened", "store", "lock", "turn_on", "change_password", "turn_off"}));
+  EXPECT_EQ(names, (std::set<std::string>{"state", "opened", "store", "lock", "turn_on", "change_password", "turn_off",
+                                           "forget_stored_list"}));
 
   const auto call = [&](const char* operation, json args = json::object()) {
     testing::ReplyCatcher catcher;
@@ -306,8 +350,10 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
     return std::unexpected(std::string(vault_texts::not_allowed) + phase);
   };
   EXPECT_EQ(call("state"), json("off"));
+  EXPECT_EQ(looks, 1) << "asked while off, the host looks for a sealed list in local storage first";
   for (const char* step : {"opened", "change_password", "turn_off"}) EXPECT_EQ(call(step), refused_while("off")) << step;
   EXPECT_EQ(call("store", {{"plaintext", "[]"}}), refused_while("off"));
+  EXPECT_EQ(call("forget_stored_list"), refused_while("off"));
   EXPECT_TRUE(shown.empty());
 
   const auto sealed = call("turn_on", {{"plaintext", mirror_text}});
@@ -315,6 +361,9 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   EXPECT_EQ(sealed->get<std::string>(), on_disk());
   EXPECT_EQ(call("state"), json("unlocked"));
   EXPECT_EQ(call("turn_on", {{"plaintext", "[]"}}), refused_while("unlocked"));
+  EXPECT_EQ(forgets, 0);
+  EXPECT_EQ(call("forget_stored_list"), json(nullptr));
+  EXPECT_EQ(forgets, 1);
   EXPECT_EQ(call("change_password"), std::unexpected(std::string(vault_texts::cancelled)));
   EXPECT_EQ(shown, (std::vector{VaultDialog::turn_on, VaultDialog::change_password}));
 
@@ -323,6 +372,8 @@ TEST_F(VaultTest, TheBridgeOffersNoStepWithoutTheHostsDialog) {
   EXPECT_EQ(call("state"), json("locked"));
   EXPECT_EQ(call("store", {{"plaintext", "[]"}}), refused_while("locked"));
   EXPECT_EQ(call("opened"), refused_while("locked"));
+  EXPECT_EQ(call("forget_stored_list"), refused_while("locked"));
+  EXPECT_EQ(forgets, 1);
   EXPECT_EQ(open_with_libsodium(on_disk(), "typed in the dialog"), mirror_text);
 }
 

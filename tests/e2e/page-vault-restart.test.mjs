@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { createDataDirs, removeDataDirs } from './support/data-dirs.mjs';
 import { assertEndedCleanly, launchDirectly, launchWithProbe } from './support/direct.mjs';
 import { dialogWindowsOf } from './support/native-windows.mjs';
-import { childrenOf, commandLineOf } from './support/processes.mjs';
+import { webProcessesOf } from './support/processes.mjs';
 import { waitFor } from './support/wait.mjs';
 import * as x11 from './support/x11.mjs';
 import { buildScramblingKey, scramble } from './page-helpers.mjs';
@@ -32,14 +32,6 @@ function filesUnder(folder) {
     if (entry.isDirectory()) return filesUnder(path);
     return entry.isFile() ? [path] : [];
   });
-}
-
-// Every engine web process under the application (the sandbox puts one between them).
-function webProcessesOf(pid) {
-  return childrenOf(pid).flatMap((child) => [
-    ...(commandLineOf(child).some((part) => part.includes('WebKitWebProcess')) ? [child] : []),
-    ...webProcessesOf(child),
-  ]);
 }
 
 test('protection leaves no record text on disk, and a new run opens only with the master password', async () => {

@@ -150,7 +150,7 @@ describe('master password protection, typed into the host', () => {
 
   test('the bridge offers no step without the host\'s dialog', async () => {
     const names = await runScript(app, 'return Object.keys(hostBridge.vault).sort()');
-    assert.deepEqual(names, ['changePassword', 'lock', 'opened', 'state', 'store', 'turnOff', 'turnOn']);
+    assert.deepEqual(names, ['changePassword', 'forgetStoredList', 'lock', 'opened', 'state', 'store', 'turnOff', 'turnOn']);
     assert.equal(await runScript(app, 'return hostBridge.vault.turnOn("[]").then(() => "done", String)'),
       'vault: not allowed while unlocked');
     assert.equal(await runScript(app, 'return hostBridge.vault.opened().then(() => "handed over again", String)'),

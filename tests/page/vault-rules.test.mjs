@@ -4,7 +4,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 
 import {
-  autoLockMinutes, DEFAULT_AUTO_LOCK_MINUTES, HOST_REJECTIONS, isCancelled, isSealedText, VAULT_TEXT, vaultMessage,
+  autoLockMinutes, DEFAULT_AUTO_LOCK_MINUTES, HOST_REJECTIONS, isCancelled, isSealedText, mergedList, strayRecords,
+  VAULT_TEXT, vaultMessage,
 } from '../../src/vault-rules.js';
 
 const sealed = JSON.stringify({
@@ -72,4 +73,33 @@ test("the page's table of the host's rejection texts is the host's own list", ()
     if (readAsFailure.includes(name)) assert.equal(vaultMessage(text), VAULT_TEXT.failed(text), name);
     else assert.ok(Object.hasOwn(HOST_REJECTIONS, name), `vault_texts::${name} has no message on the page`);
   }
+});
+
+test('a readable list beside the protected one is offered for merging only when it holds records', () => {
+  const decode = (raw) => {
+    try {
+      const value = JSON.parse(raw);
+      return Array.isArray(value) ? value : null;
+    } catch {
+      return null;
+    }
+  };
+  const record = { service: 'Stray', id: 'left@example.com', pass: 'x', memo: '' };
+  const cases = [
+    [JSON.stringify([record]), [record], 'a readable list'],
+    ['[]', null, 'an empty list: nothing to merge'],
+    ['{"format":"quillbox-sealed"', null, 'damaged text'],
+    [sealed, null, 'a sealed list is no readable one'],
+    [null, null, 'no stored value'],
+  ];
+  for (const [raw, expected, why] of cases) assert.deepEqual(strayRecords(raw, decode), expected, why);
+});
+
+test('merging adds the stray records after the protected ones, but for those already held as they are', () => {
+  const kept = { service: 'Kept', id: 'a', pass: 'p', memo: '' };
+  const changed = { ...kept, memo: 'changed since' };
+  const other = { service: 'Other', id: 'b', pass: 'q', memo: '' };
+  assert.deepEqual(mergedList([kept], [kept, changed, other]), [kept, changed, other]);
+  assert.deepEqual(mergedList([], [other, other]), [other, other], 'the stray list is taken as it is');
+  assert.deepEqual(mergedList([kept, other], []), [kept, other]);
 });

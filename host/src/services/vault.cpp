@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/arriving_list.hpp"
 #include "core/unlock_tries.hpp"
 #include "core/wipe.hpp"
 #include "platform/background.hpp"
@@ -52,18 +53,13 @@ struct Opened {
   bool normalised = true;
 };
 
-VaultResult<Opened> open_vault_file(const std::string& file, std::string& password) {
+VaultResult<Opened> open_sealed_text(const std::string& text, std::string& password) {
   std::string normal = nfc_form(password);
   auto forget = [&] {
     core::wipe(password);
     core::wipe(normal);
   };
-  auto text = read_vault_file(file);
-  if (!text) {
-    forget();
-    return refused(VaultRefusal::file_failed, text.error());
-  }
-  auto sealed = core::parse_sealed_list(*text);
+  auto sealed = core::parse_sealed_list(text);
   if (!sealed) {
     forget();
     const bool later = sealed.error().fault == core::SealedFault::unknown_version;
@@ -84,6 +80,15 @@ VaultResult<Opened> open_vault_file(const std::string& file, std::string& passwo
   }
   forget();
   return refused(VaultRefusal::wrong_password);
+}
+
+VaultResult<Opened> open_vault_file(const std::string& file, std::string& password) {
+  auto text = read_vault_file(file);
+  if (!text) {
+    core::wipe(password);
+    return refused(VaultRefusal::file_failed, text.error());
+  }
+  return open_sealed_text(*text, password);
 }
 
 // A key for a new sealing: a new salt, the costs' memory and `opslimit` passes, from the NFC form.
@@ -170,6 +175,14 @@ bool Vault::cancel() {
   return true;
 }
 
+bool Vault::move_in(std::string sealed) {
+  const bool exists = vault_file_exists(m_file);
+  if (m_phase != VaultPhase::off || !core::moves_into_vault(exists, sealed)) return false;
+  m_arriving = std::move(sealed);
+  set_phase(VaultPhase::locked);
+  return true;
+}
+
 std::optional<std::string> Vault::hand_over() {
   if (!vault_step_allowed(m_phase, VaultStep::hand_over)) return std::nullopt;
   return std::exchange(m_opened, std::nullopt);
@@ -183,25 +196,36 @@ void Vault::unlock(std::string password, std::function<void(VaultResult<void>)> 
   auto secret = std::make_shared<std::string>(std::move(password));
   m_steps->run([this, ticket, secret, done = std::move(done)](std::function<void()> step_done) {
     in_background<VaultResult<Opened>>(
-        [file = m_file, costs = m_costs, secret]() -> VaultResult<Opened> {
+        [file = m_file, costs = m_costs, secret, arriving = m_arriving]() -> VaultResult<Opened> {
           std::string password = *secret;
           core::wipe(*secret);
           std::string for_reseal = password;
-          auto opened = open_vault_file(file, password);
+          auto opened = arriving ? open_sealed_text(*arriving, password) : open_vault_file(file, password);
           if (!opened) {
             core::wipe(for_reseal);
             return opened;
           }
           // A list that costs less than one sealed today, or that was sealed before the password
           // was normalised, is sealed again with today's costs; it stays as it was if that fails.
+          // A list moving in is written to vault.json either way: the unlock counts only once it is.
           const auto wanted = core::calibrated_opslimit(opened->took, opened->kdf, costs);
+          bool written = false;
           if (core::costs_below(opened->kdf, wanted, costs) || !opened->normalised) {
             if (auto key = new_key(for_reseal, wanted, costs)) {
               std::string copy = opened->plaintext;
-              if (write_vault_file(file, sealed_text(**key, copy))) opened->key = *key;
+              if (write_vault_file(file, sealed_text(**key, copy))) {
+                opened->key = *key;
+                written = true;
+              }
             }
           }
           core::wipe(for_reseal);
+          if (arriving && !written) {
+            if (auto moved = write_vault_file(file, *arriving); !moved) {
+              core::wipe(opened->plaintext);
+              return refused(VaultRefusal::file_failed, moved.error());
+            }
+          }
           return opened;
         },
         [this, ticket, done, step_done](VaultResult<Opened> opened) {
@@ -219,6 +243,7 @@ void Vault::unlock(std::string password, std::function<void(VaultResult<void>)> 
           }
           m_failures = 0;
           m_retry_at = {};
+          m_arriving.reset();
           m_key = opened->key;
           m_opened = std::move(opened->plaintext);
           set_phase(VaultPhase::unlocked);

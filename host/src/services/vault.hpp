@@ -58,6 +58,14 @@ class Vault {
   VaultPhase phase() const { return m_phase; }
   std::chrono::milliseconds unlock_wait_left() const;
 
+  // A sealed list found where the last release kept it (the page's local storage), with no
+  // vault.json: protection is on from now, locked, and the first unlock opens this text and writes
+  // it to vault.json. False, and nothing changes, unless `core::moves_into_vault` says so and no
+  // protection is on.
+  bool move_in(std::string sealed);
+  // True while a moved-in list waits for its first unlock.
+  bool moving_in() const { return m_arriving.has_value(); }
+
   // Each takes its secrets by value and wipes them. `done` runs on the main loop.
   void unlock(std::string password, std::function<void(VaultResult<void>)> done);
   // The sealed text written to vault.json.
@@ -90,6 +98,7 @@ class Vault {
   VaultPhase m_phase;
   std::shared_ptr<const SealingKey> m_key;
   std::optional<std::string> m_opened;
+  std::optional<std::string> m_arriving;  // the sealed text moving in, until its first unlock
   std::uint64_t m_generation = 0;  // every lock starts a new one
   std::shared_ptr<Ticket> m_cancellable;
   int m_failures = 0;

@@ -44,8 +44,12 @@ void ask_dialog(const VaultPorts& ports, VaultDialog dialog, VaultStep step, std
 core::ServiceEntry make_vault_service(const VaultPorts& ports) {
   core::ServiceEntry entry{.name = "vault", .page_script = std::nullopt, .operations = {}, .init = {}};
   Vault& vault = ports.vault;
-  entry.operations["state"] = [&vault](const core::OperationCall&, core::Reply reply) {
-    reply(nlohmann::json(std::string(vault_phase_name(vault.phase()))));
+  entry.operations["state"] = [ports](const core::OperationCall&, core::Reply reply) {
+    auto answer = [&vault = ports.vault, reply = std::move(reply)] {
+      reply(nlohmann::json(std::string(vault_phase_name(vault.phase()))));
+    };
+    if (ports.vault.phase() != VaultPhase::off || !ports.look_for_arriving_list) return answer();
+    ports.look_for_arriving_list(std::move(answer));
   };
   entry.operations["opened"] = [&vault](const core::OperationCall&, core::Reply reply) {
     if (!vault_step_allowed(vault.phase(), VaultStep::hand_over)) return reply(not_allowed(vault));
@@ -74,6 +78,10 @@ core::ServiceEntry make_vault_service(const VaultPorts& ports) {
   };
   entry.operations["turn_off"] = [ports](const core::OperationCall&, core::Reply reply) {
     ask_dialog(ports, VaultDialog::turn_off, VaultStep::turn_off, {}, std::move(reply));
+  };
+  entry.operations["forget_stored_list"] = [ports](const core::OperationCall&, core::Reply reply) {
+    if (!vault_step_allowed(ports.vault.phase(), VaultStep::store)) return reply(not_allowed(ports.vault));
+    ports.forget_page_storage([reply = std::move(reply)] { reply(nlohmann::json(nullptr)); });
   };
   return entry;
 }

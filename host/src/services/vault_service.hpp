@@ -4,7 +4,9 @@
 // vault.json itself; the page only asks for a step and learns the outcome.
 //
 // Operations (arguments object → result):
-//   state           {}           → "off", "locked" or "unlocked"
+//   state           {}           → "off", "locked" or "unlocked"; asked first with no protection on,
+//                                   the host looks for a sealed list in local storage, which locks
+//                                   (see `VaultPorts::look_for_arriving_list`)
 //   opened          {}           → the list's mirror text the last unlock opened, once
 //   store           {plaintext}  → seals the changed list into vault.json; the sealed text (for the
 //                                   mirror file); only while unlocked
@@ -14,6 +16,9 @@
 //   change_password {}           → the host's dialog for the current and a new one; the sealed text
 //   turn_off        {}           → the host's dialog for the current one; the list's mirror text,
 //                                   to be stored readable again (vault.json is gone)
+//   forget_stored_list {}        → null, once the engine's stored data for the page is removed (a
+//                                   readable list found beside vault.json, merged or discarded);
+//                                   only while unlocked
 // A dialog the user cancels rejects with "vault: cancelled". Rejection texts: vault_texts.hpp.
 
 #include <functional>
@@ -32,6 +37,11 @@ struct VaultPorts {
   std::function<void()> lock;
   // Shows the host's dialog for the step; it runs the step on `vault` itself and calls `finished`
   // once, when it closes: with the step's result, or cancelled. `plaintext` is for turning on.
+  // Once per run: the shell reads the page's stored list itself and, when it is a sealed list,
+  // moves it in (`Vault::move_in`) and shows the unlock view; then calls `then`.
+  std::function<void(std::function<void()> then)> look_for_arriving_list;
+  // Removes the engine's stored data for the page (local storage); calls `then` once done.
+  std::function<void(std::function<void()> then)> forget_page_storage;
   std::function<void(VaultDialog dialog, std::string plaintext, std::function<void(VaultResult<std::string>)> finished)>
       show_dialog;
 };

@@ -210,6 +210,7 @@
       turnOn: operation('vault:turn_on', (plaintext) => ({ plaintext: text('vault:turn_on', 'plaintext', plaintext) })),
       changePassword: operation('vault:change_password', none),
       turnOff: operation('vault:turn_off', none),
+      forgetStoredList: operation('vault:forget_stored_list', none),
     },
     app: {
       getName: operation('app:name', none),

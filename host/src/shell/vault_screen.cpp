@@ -1,6 +1,7 @@
 #include "shell/vault_screen.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,15 @@ int auto_lock_minutes(const char* bytes, gsize length) {
   }
   return default_auto_lock_minutes;
 }
+
+// The script world in which the host reads the page's storage: its own globals, out of the page's reach.
+constexpr const char* arriving_list_world = "quillbox-host";
+
+struct ArrivingListRead {
+  VaultScreen* screen;
+  std::shared_ptr<bool> alive;
+  std::function<void()> then;
+};
 
 struct ConfigRead {
   VaultScreen* screen;
@@ -70,7 +80,11 @@ void VaultScreen::show_page() {
   if (m_window == nullptr) return;
   m_page_shown = true;
   m_last_input = std::chrono::steady_clock::now();
-  m_load_page();
+  if (!std::exchange(m_forget_storage_before_page, false)) return m_load_page();
+  // The sealed list that moved in leaves local storage before the page runs again.
+  forget_page_storage([this, alive = m_alive] {
+    if (*alive && m_window != nullptr && m_page_shown) m_load_page();
+  });
 }
 
 void VaultScreen::show_unlock_view() {
@@ -106,24 +120,61 @@ void VaultScreen::end_page() {
   webkit_web_view_terminate_web_process(m_view.get());
 }
 
+void VaultScreen::look_for_arriving_list(std::function<void()> then) {
+  if (std::exchange(m_looked_for_arriving_list, true) || !m_view || !m_page_shown) return then();
+  webkit_web_view_evaluate_javascript(
+      m_view.get(), "localStorage.getItem('accounts')", -1, arriving_list_world, nullptr, nullptr,
+      +[](GObject* view, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<ArrivingListRead> read(static_cast<ArrivingListRead*>(data));
+        platform::GObjectPtr<JSCValue> value = platform::GObjectPtr<JSCValue>::adopt(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr));
+        if (*read->alive && value && jsc_value_is_string(value.get())) {
+          const platform::GCharPtr text(jsc_value_to_string(value.get()));
+          read->screen->move_in(text.get());
+        }
+        read->then();
+      },
+      new ArrivingListRead{this, m_alive, std::move(then)});
+}
+
+void VaultScreen::move_in(std::string stored) {
+  if (!m_vault.move_in(std::move(stored))) return;
+  m_forget_storage_before_page = true;
+  MasterPasswordDialog::close_open();
+  close_open_choosers();
+  if (m_window == nullptr || !m_page_shown) return;
+  m_page_shown = false;
+  end_page();
+  show_unlock_view();
+}
+
 void VaultScreen::show_dialog(services::VaultDialog dialog, std::string plaintext,
                               std::function<void(services::VaultResult<std::string>)> finished) {
   const bool turning_on = dialog == services::VaultDialog::turn_on;
   MasterPasswordDialog::show(m_window, m_vault, dialog, std::move(plaintext),
                              [this, turning_on, finished = std::move(finished)](services::VaultResult<std::string> result) {
-                               if (result && turning_on) forget_page_storage();
+                               if (result && turning_on) forget_page_storage({});
                                finished(std::move(result));
                              });
 }
 
 // Once protection is on, the engine's stored data for the page (the readable list the page kept
 // in local storage until now) goes through the engine's own removal, so it is in no file any more.
-void VaultScreen::forget_page_storage() {
-  if (!m_view) return;
-  WebKitNetworkSession* session = webkit_web_view_get_network_session(m_view.get());
-  if (session == nullptr) return;
-  webkit_website_data_manager_clear(webkit_network_session_get_website_data_manager(session),
-                                    WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, 0, nullptr, nullptr, nullptr);
+// `then` runs once the removal has ended, whether it succeeded or not.
+void VaultScreen::forget_page_storage(std::function<void()> then) {
+  WebKitNetworkSession* session = m_view ? webkit_web_view_get_network_session(m_view.get()) : nullptr;
+  if (session == nullptr) {
+    if (then) then();
+    return;
+  }
+  webkit_website_data_manager_clear(
+      webkit_network_session_get_website_data_manager(session), WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, 0, nullptr,
+      +[](GObject* manager, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<std::function<void()>> then(static_cast<std::function<void()>*>(data));
+        webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, nullptr);
+        if (*then) (*then)();
+      },
+      new std::function<void()>(std::move(then)));
 }
 
 // The inactivity timer follows the host's own input on its window: keys, the pointer, scrolling.

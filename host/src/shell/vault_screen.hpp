@@ -41,19 +41,26 @@ class VaultScreen {
   bool page_shown() const { return m_page_shown; }
 
   void lock();
+  // The bridge service's port: once per run, reads the page's stored `accounts` value in a script
+  // world of the host's own (page scripts cannot change what it sees) and, when it is a sealed
+  // list, moves it into the vault and shows the unlock view; then calls `then`.
+  void look_for_arriving_list(std::function<void()> then);
+  // Removes the engine's stored data for the page, its local storage; `then` runs once that has
+  // ended, whether it succeeded or not.
+  void forget_page_storage(std::function<void()> then);
   // The bridge service's dialog port.
   void show_dialog(services::VaultDialog dialog, std::string plaintext,
                    std::function<void(services::VaultResult<std::string>)> finished);
 
  private:
   void show_unlock_view();
+  void move_in(std::string stored);
   void end_page();
   void show_page();
   void watch_input();
   void note_input();
   static gboolean on_idle_check(gpointer self);
   void check_idle(int minutes);
-  void forget_page_storage();
 
   services::Vault& m_vault;
   std::function<void()> m_clear_secret_text;
@@ -62,6 +69,8 @@ class VaultScreen {
   platform::GObjectPtr<WebKitWebView> m_view;  // kept while the unlock view takes its place
   std::function<void()> m_load_page;
   bool m_page_shown = false;
+  bool m_looked_for_arriving_list = false;
+  bool m_forget_storage_before_page = false;  // a list moved in: local storage still holds it
   std::unique_ptr<UnlockView> m_unlock_view;
   std::optional<ScreenSaverWatch> m_screen_saver;
   std::optional<LogindWatch> m_logind;

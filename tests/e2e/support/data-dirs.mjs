@@ -1,6 +1,6 @@
 // A fresh home and XDG folders per test, so no test sees another's stored data or the user's own.
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, mkdirSync, writeFileSync, rmSync } from 'node:fs';
+import { lstatSync, mkdtempSync, mkdirSync, readdirSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
@@ -53,4 +53,14 @@ export function removeDataDirs(dirs) {
       Atomics.wait(pause, 0, 0, 100);
     }
   }
+}
+
+// Every regular file under `folder`, links not followed.
+export function filesUnder(folder) {
+  return readdirSync(folder).flatMap((name) => {
+    const path = join(folder, name);
+    const entry = lstatSync(path);
+    if (entry.isDirectory()) return filesUnder(path);
+    return entry.isFile() ? [path] : [];
+  });
 }

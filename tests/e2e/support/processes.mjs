@@ -27,6 +27,14 @@ export function commandLineOf(pid) {
   }
 }
 
+// Every engine web process under the application (the sandbox puts one between them).
+export function webProcessesOf(pid) {
+  return childrenOf(pid).flatMap((child) => [
+    ...(commandLineOf(child).some((part) => part.includes('WebKitWebProcess')) ? [child] : []),
+    ...webProcessesOf(child),
+  ]);
+}
+
 export function isRunning(pid) {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
