@@ -15,8 +15,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:?usage: fuzz.sh BUILD_DIR [SECONDS]}
 seconds=${2:-}
-# Inputs per target in a short run; the path check works on real folders and is slower per input.
-declare -A short_run_inputs=([path_scope]=20000)
+# Inputs per target in a short run; the path check works on real folders, and the breach list's
+# search reads a list of a few hundred lines twice per input, so both are slower per input.
+declare -A short_run_inputs=([path_scope]=20000 [breach_list]=20000)
 default_short_run_inputs=100000
 
 read -ra cmake_options <<<"${QUILLBOX_FUZZ_CMAKE_OPTIONS:-}"

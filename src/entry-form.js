@@ -10,7 +10,8 @@ import { drawIcons } from './icons.js';
 import { hideOverlay, showOverlay } from './overlay-focus.js';
 import { attachPasswordReveal, maskPassword } from './password-field.js';
 import { generatePassword } from './password-generator.js';
-import { drawStrengthMeter, estimateStrength, generatedStrength } from './password-strength.js';
+import { NO_STRENGTH, drawStrengthMeter, generatedStrength } from './password-strength.js';
+import { rateStrength } from './strength-client.js';
 import { fieldText } from './record-fields.js';
 import { unscramblableCharacters } from './scrambling.js';
 import { scramblePassword, unscramblePassword } from './stored-password.js';
@@ -36,18 +37,31 @@ function clearPassError() {
   message.classList.add('hidden');
 }
 
-// A password the form would refuse is rated so, whatever its estimate.
+function drawPasswordStrength(strength) {
+  drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), strength, strengthText(strength));
+}
+
+// A typed password is rated by the strength worker, with the entry's service name and user ID as
+// words an attacker knows; a rating that arrives after the fields have changed again is dropped.
+// Until the first rating arrives the meter keeps what it showed. A password the form would refuse
+// is rated so, whatever its estimate.
 function showPasswordStrength() {
   const password = byId('fPass').value;
   if (unscramblableCharacters(password).length > 0) {
     drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), { level: 0 }, TEXT.strengthRefused);
     return;
   }
-  const strength = form.generated?.password === password
-    ? generatedStrength(password.length, form.generated.poolSize)
-    : estimateStrength(password);
-  const text = strengthText(strength);
-  drawStrengthMeter(byId('passStrength'), byId('passStrengthLabel'), strength, text);
+  if (password === '') return drawPasswordStrength(NO_STRENGTH);
+  if (form.generated?.password === password) {
+    return drawPasswordStrength(generatedStrength(password.length, form.generated.poolSize));
+  }
+  const userInputs = [byId('fService').value, byId('fId').value];
+  const stillShown = () => byId('fPass').value === password
+    && byId('fService').value === userInputs[0] && byId('fId').value === userInputs[1];
+  rateStrength(password, userInputs).then(
+    (strength) => stillShown() && drawPasswordStrength(strength),
+    () => stillShown() && drawPasswordStrength(NO_STRENGTH),
+  );
 }
 
 export function resetEntryForm() {
@@ -143,6 +157,8 @@ export function attachEntryForm() {
   field?.addEventListener('input', clearPassError);
   if (field && byId('btnRevealPass')) attachPasswordReveal(field, byId('btnRevealPass'), TEXT.revealPassword, drawIcons);
   field?.addEventListener('input', showPasswordStrength);
+  // The service name and the user ID count in the rating too.
+  for (const id of ['fService', 'fId']) byId(id)?.addEventListener('input', showPasswordStrength);
   document.addEventListener('DOMContentLoaded', () => {
     byId('btnGenerate')?.addEventListener('click', fillGeneratedPassword);
   });

@@ -3,13 +3,13 @@
 // placeholders (`<i data-lucide="name">`) under `root` (the whole page without one) into icons;
 // a name missing here stays a placeholder, and Lucide says so on the console.
 import {
-  ChevronDown, ChevronRight, Coffee, Copy, createIcons, Download, Eye, EyeOff, GripVertical, Info, KeyRound,
-  Lock, Pencil, Plus, Search, SearchX, Settings, ShieldCheck, Trash2, TriangleAlert, Upload,
+  ChevronDown, ChevronRight, Coffee, Copy, createIcons, Download, Eye, EyeOff, FileSearch, GripVertical, Info,
+  KeyRound, Lock, Pencil, Plus, Search, SearchX, Settings, ShieldAlert, ShieldCheck, Trash2, TriangleAlert, Upload,
 } from 'lucide';
 
 export const icons = {
-  ChevronDown, ChevronRight, Coffee, Copy, Download, Eye, EyeOff, GripVertical, Info, KeyRound,
-  Lock, Pencil, Plus, Search, SearchX, Settings, ShieldCheck, Trash2, TriangleAlert, Upload,
+  ChevronDown, ChevronRight, Coffee, Copy, Download, Eye, EyeOff, FileSearch, GripVertical, Info, KeyRound,
+  Lock, Pencil, Plus, Search, SearchX, Settings, ShieldAlert, ShieldCheck, Trash2, TriangleAlert, Upload,
 };
 
 export const drawIcons = (root) => createIcons(root ? { icons, root } : { icons });

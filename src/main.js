@@ -2,7 +2,7 @@
 // over the modules beside this one), the account store's persistence and the start-up. The entry
 // form is entry-form.js, deletion and its undo deletion.js, CSV export and import csv-transfer.js.
 import { donationUrl } from './build-settings.js';
-import { attachPersistence, recordOf, snapshot } from './account-store.js';
+import { attachPersistence, recordOf, snapshot, subscribe } from './account-store.js';
 import { overlayIsOpen, setFocusReplacement, topOverlay, hideOverlay, showOverlay } from './overlay-focus.js';
 import { takeStandingOffer } from './undo-delete.js';
 import { attachImportQuestion } from './import-question.js';
@@ -29,6 +29,11 @@ import { attachStrayList, closeStrayList, offerStrayList } from './stray-list.js
 import { attachVault, lockNow, vaultReady } from './vault.js';
 import { protectedPersistence } from './vault-state.js';
 import { infoPanel } from './info-panels.js';
+import {
+  attachPasswordReport, closePasswordReport, followListChange, openPasswordReport,
+} from './password-report.js';
+import { fieldText } from './record-fields.js';
+import { unscramblePassword } from './stored-password.js';
 import {
   attachEntryForm, closeModal, editRecord, handleSubmit, openModal, startNewEntry,
 } from './entry-form.js';
@@ -121,6 +126,38 @@ window.showAppInfo = (kind) => {
 
 window.closeInfo = () => hideOverlay(byId('infoModal'));
 
+// ---------------------------------------------------------------------------
+// Password report (password-report.js): rows keyed by record identity
+// ---------------------------------------------------------------------------
+
+window.openPasswordReport = () => {
+  window.closeSettings();
+  openPasswordReport();
+};
+window.closePasswordReport = closePasswordReport;
+
+if (byId('healthModal')) {
+  attachPasswordReport({
+    overlay: byId('healthModal'),
+    status: byId('healthStatus'),
+    summary: byId('healthSummary'),
+    rows: byId('healthRows'),
+    breachButton: byId('btnBreachCheck'),
+  }, {
+    entries: () => {
+      const { records, ids } = snapshot();
+      return records.map((record, position) => ({
+        key: ids[position],
+        service: fieldText(record, 'service'),
+        id: fieldText(record, 'id'),
+        password: unscramblePassword(fieldText(record, 'pass')),
+      }));
+    },
+    openEntry: editRecord,
+  });
+  subscribe(followListChange);
+}
+
 // The host calls this when the user quits and waits, bounded, for its promise: it settles once
 // every copy in Documents and every config.json write the page has decided on has settled.
 window.finishPendingWrites = finishPendingWrites;
@@ -142,6 +179,7 @@ const OVERLAY_CLOSERS = {
   modal: () => window.closeModal(),
   settingsModal: () => window.closeSettings(),
   delConfirm: () => window.closeDelete(),
+  healthModal: () => window.closePasswordReport(),
 };
 
 // File → Lock (Ctrl+L) and the lock button ask the host, which locks and ends this page.
@@ -150,7 +188,7 @@ window.lockNow = lockNow;
 // The window operations the markup's controls call (see markup-actions.js).
 const MARKUP_OPERATIONS = [
   'openSettings', 'closeSettings', 'toggleTheme', 'startNewEntry', 'closeModal', 'handleSubmit', 'closeDelete',
-  'exportData', 'importData', 'showAppInfo', 'closeInfo',
+  'exportData', 'importData', 'showAppInfo', 'closeInfo', 'openPasswordReport', 'closePasswordReport',
 ];
 
 function clearSearch() {
@@ -193,6 +231,7 @@ window.addEventListener('keydown', jumpToListEnd);
 bindShortcuts({
   'Ctrl+N': () => window.startNewEntry(),
   'Ctrl+F': () => focusSearchField(byId('search')),
+  'Ctrl+Shift+H': () => window.openPasswordReport(),
   'Alt+ArrowUp': (event) => moveFocusedCard(event, -1),
   'Alt+ArrowDown': (event) => moveFocusedCard(event, 1),
 }, { blocked: overlayIsOpen });

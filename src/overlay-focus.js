@@ -34,8 +34,10 @@ function canTakeFocus(element) {
     !element.closest('[inert]') && isRendered(element);
 }
 
+const isTabbable = (element) => !element.closest('[inert]') && isRendered(element);
+
 function tabbableIn(root) {
-  return Array.from(root.querySelectorAll(TABBABLE)).filter((element) => !element.closest('[inert]') && isRendered(element));
+  return Array.from(root.querySelectorAll(TABBABLE)).filter(isTabbable);
 }
 
 // Everything beside the top overlay and beside each of its ancestors becomes inert, except what
@@ -54,7 +56,8 @@ function updateInert() {
 }
 
 function focusFirstIn(overlay) {
-  const target = tabbableIn(overlay)[0] ?? overlay.querySelector('[role="dialog"], [role="alertdialog"]');
+  // The first one found: an overlay may hold a thousand rows, each of whose boxes is measured.
+  const target = Array.from(overlay.querySelectorAll(TABBABLE)).find(isTabbable) ?? overlay.querySelector('[role="dialog"], [role="alertdialog"]');
   target?.focus();
 }
 

@@ -84,6 +84,23 @@ export const TEXT = {
   strengthLevels: ['弱い', 'やや弱い', '普通', '強い', 'とても強い'],
   strength: (level, bits) => `強度: ${level}（約${Math.floor(bits)}ビット）`,
   strengthRefused: '強度: 使用できない文字が含まれているため保存できません',
+  health: {
+    reasons: {
+      breached: '漏えい', empty: 'パスワードなし', reused: '使い回し', weak: '弱い', similar: '類似', short: '短い',
+    },
+    breached: (count) => `漏えい ${count.toLocaleString('ja-JP')}回`,
+    reused: (names, more) => `使い回し（${names.join('、')}${more ? `ほか${more}件` : ''}と同じ）`,
+    similar: (names, more) => `類似（${names.join('、')}${more ? `ほか${more}件` : ''}と似ている）`,
+    checked: '確認した件数',
+    withFindings: '問題のある件数',
+    computing: '診断しています…',
+    rating: (rated, total) => `パスワードの強度を判定しています…（${rated}/${total}件）`,
+    noFindings: '問題のあるパスワードは見つかりませんでした',
+    failed: (reason) => `診断できませんでした: ${reason}`,
+    notABreachList:
+      '選んだファイルは漏えいパスワードの一覧ではありません。SHA-1 形式でハッシュ順に並んだ一覧（1行に「ハッシュ:回数」）を選んでください。',
+    breachFailed: (reason) => `漏えいチェックに失敗しました: ${reason}`,
+  },
   vault: {
     turnedOn: 'マスターパスワードで保護しました',
     turnedOff: 'マスターパスワードによる保護を解除しました',

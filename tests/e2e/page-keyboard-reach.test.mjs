@@ -37,10 +37,10 @@ async function tabStops(app, count) {
 }
 
 async function focusFirstTitle(app) {
-  // The header's search field and two buttons come first; the fourth stop is the first card's title.
+  // The header's search field and three buttons come first; the fifth stop is the first card's title.
   await runScript(app, 'document.activeElement?.blur()');
-  const stops = await tabStops(app, 4);
-  assert.equal(stops[3], '0 title', `Tab went ${stops.join(' → ')}`);
+  const stops = await tabStops(app, 5);
+  assert.equal(stops[4], '0 title', `Tab went ${stops.join(' → ')}`);
 }
 
 const isOpen = (app, position) =>

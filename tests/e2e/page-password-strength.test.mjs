@@ -45,11 +45,12 @@ async function waitForMeter(app, label, filled, theme = 'dark') {
 }
 
 // What the meter shows for a generated password, by the size of the pool it was drawn from and its
-// length (the generator draws 8 to 12 characters): its label and how many steps are filled.
+// length (the generator draws 8 to 12 characters): its label and how many steps are filled. Every
+// pool's draw takes more than ten thousand million guesses: very strong.
 const GENERATED_RATINGS = {
-  36: { 8: ['強度: 普通（約41ビット）', 3], 9: ['強度: 普通（約46ビット）', 3], 10: ['強度: 普通（約51ビット）', 3], 11: ['強度: 普通（約56ビット）', 3], 12: ['強度: 強い（約62ビット）', 4] },
-  62: { 8: ['強度: 普通（約47ビット）', 3], 9: ['強度: 普通（約53ビット）', 3], 10: ['強度: 普通（約59ビット）', 3], 11: ['強度: 強い（約65ビット）', 4], 12: ['強度: 強い（約71ビット）', 4] },
-  88: { 8: ['強度: 普通（約51ビット）', 3], 9: ['強度: 普通（約58ビット）', 3], 10: ['強度: 強い（約64ビット）', 4], 11: ['強度: 強い（約71ビット）', 4], 12: ['強度: 強い（約77ビット）', 4] },
+  36: { 8: ['強度: とても強い（約41ビット）', 5], 9: ['強度: とても強い（約46ビット）', 5], 10: ['強度: とても強い（約51ビット）', 5], 11: ['強度: とても強い（約56ビット）', 5], 12: ['強度: とても強い（約62ビット）', 5] },
+  62: { 8: ['強度: とても強い（約47ビット）', 5], 9: ['強度: とても強い（約53ビット）', 5], 10: ['強度: とても強い（約59ビット）', 5], 11: ['強度: とても強い（約65ビット）', 5], 12: ['強度: とても強い（約71ビット）', 5] },
+  88: { 8: ['強度: とても強い（約51ビット）', 5], 9: ['強度: とても強い（約58ビット）', 5], 10: ['強度: とても強い（約64ビット）', 5], 11: ['強度: とても強い（約71ビット）', 5], 12: ['強度: とても強い（約77ビット）', 5] },
 };
 
 async function openNewEntry(app) {
@@ -80,20 +81,21 @@ describe('the password strength meter', () => {
     await openNewEntry(app);
     await waitForMeter(app, '', 0);
     await click(app, '#fPass');
+    // The ratings the Node tests of the estimator give for the same texts.
     const typed = [
-      ['p', '強度: 弱い（約4ビット）', 1],
+      ['p', '強度: 弱い（約3ビット）', 1],
       ['assword', '強度: 弱い（約1ビット）', 1],
-      ['X', '強度: 弱い（約6ビット）', 1],
-      ['q7#kzvmR2', '強度: 強い（約66ビット）', 4],
-      ['!e', '強度: 強い（約79ビット）', 4],
-      ['W', '強度: とても強い（約86ビット）', 5],
+      ['X', '強度: やや弱い（約13ビット）', 2],
+      ['q7#', '強度: 普通（約19ビット）', 3],
+      ['kz', '強度: 強い（約26ビット）', 4],
+      ['vm', '強度: とても強い（約33ビット）', 5],
     ];
     for (const [keys, label, filled] of typed) {
       await typeText(app, keys);
       await waitForMeter(app, label, filled);
     }
     await pressKeys(app, 'BackSpace');
-    await waitForMeter(app, '強度: 強い（約79ビット）', 4);
+    await waitForMeter(app, '強度: 強い（約29ビット）', 4);
     await pressKeys(app, 'ctrl+a', 'BackSpace');
     await waitForMeter(app, '', 0);
   });
@@ -111,7 +113,7 @@ describe('the password strength meter', () => {
     await click(app, '#fPass');
     await pressKeys(app, 'ctrl+a');
     await typeText(app, 'aaaa');
-    await waitForMeter(app, '強度: 弱い（約6ビット）', 1);
+    await waitForMeter(app, '強度: 弱い（約5ビット）', 1);
   });
 
   test('rates a password the form refuses as refused, whatever its estimate', async () => {
@@ -137,13 +139,25 @@ describe('the password strength meter', () => {
     await waitForMeter(app, '', 0);
   });
 
+  test('rates a password built from the entry\'s own service name as weak, and follows that field', async () => {
+    await openNewEntry(app);
+    await click(app, '#fPass');
+    await typeText(app, 'Tarnwick2024');
+    await waitForMeter(app, '強度: 強い（約30ビット）', 4);
+    await click(app, '#fService');
+    await typeText(app, 'Tarnwick');
+    await waitForMeter(app, '強度: やや弱い（約13ビット）', 2);
+    await pressKeys(app, 'BackSpace');
+    await waitForMeter(app, '強度: 普通（約23ビット）', 3);
+  });
+
   test('draws its steps on a track that reads in both themes', async () => {
     await openNewEntry(app);
     await click(app, '#fPass');
     await typeText(app, 'xK9#mQ2$vL');
     for (const theme of ['dark', 'light']) {
       await runScript(app, `document.documentElement.setAttribute('data-theme', '${theme}')`);
-      await waitForMeter(app, '強度: 強い（約65ビット）', 4, theme);
+      await waitForMeter(app, '強度: とても強い（約33ビット）', 5, theme);
       await screenshot(app, `password-strength-${theme}`);
     }
   });

@@ -22,13 +22,6 @@ constexpr mode_t new_file_mode = 0600;
 constexpr mode_t new_folder_mode = 0700;
 constexpr int temporary_name_attempts = 16;
 
-std::string os_error_reason(int error_number) {
-  char buffer[256];
-  // The GNU form may return a static text instead of filling the buffer.
-  const char* description = strerror_r(error_number, buffer, sizeof buffer);
-  return std::string(description) + " (os error " + std::to_string(error_number) + ")";
-}
-
 // Every text the file operations reject with.
 std::string open_failure_text(const std::string& path, const std::string& reason) {
   return "failed to open file at path: " + path + " with error: " + reason;
@@ -109,8 +102,14 @@ void sync_folder(const UniqueFd& folder) {
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const core::ResolvedPath& target,
-                                                                      const std::string& path) {
+std::string os_error_reason(int error_number) {
+  char buffer[256];
+  // The GNU form may return a static text instead of filling the buffer.
+  const char* description = strerror_r(error_number, buffer, sizeof buffer);
+  return std::string(description) + " (os error " + std::to_string(error_number) + ")";
+}
+
+std::expected<OpenedFile, std::string> open_file_for_reading(const core::ResolvedPath& target, const std::string& path) {
   if (!target.folder.valid()) return std::unexpected(open_failure_text(path, os_error_reason(target.folder_error)));
   // Judged before opening: opening a pipe or a device may wait or have effects of its own.
   struct stat status {};
@@ -118,16 +117,24 @@ std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const core
     if (S_ISDIR(status.st_mode)) return std::unexpected(read_failure_text(path, os_error_reason(EISDIR)));
     if (!S_ISREG(status.st_mode)) return std::unexpected(open_failure_text(path, not_regular_reason));
   }
-  const UniqueFd file(open_at_retrying(target.folder, target.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+  UniqueFd file(open_at_retrying(target.folder, target.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
   if (!file.valid()) return std::unexpected(open_failure_text(path, os_error_reason(errno)));
   // Judged again on what was opened, in case the entry changed in between.
   if (::fstat(file.get(), &status) != 0) return std::unexpected(read_failure_text(path, os_error_reason(errno)));
   if (auto reason = not_a_file_reason(status.st_mode)) return std::unexpected(open_failure_text(path, *reason));
-  if (static_cast<std::uint64_t>(status.st_size) > max_text_file_bytes) {
+  return OpenedFile{std::move(file), static_cast<std::uint64_t>(status.st_size)};
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const core::ResolvedPath& target,
+                                                                      const std::string& path) {
+  auto opened = open_file_for_reading(target, path);
+  if (!opened) return std::unexpected(opened.error());
+  const UniqueFd& file = opened->file;
+  if (opened->size > max_text_file_bytes) {
     return std::unexpected(read_failure_text(path, too_large_reason));
   }
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(status.st_size));
+  bytes.reserve(static_cast<std::size_t>(opened->size));
   std::uint8_t chunk[64 * 1024];
   while (true) {
     const ssize_t count = ::read(file.get(), chunk, sizeof chunk);

@@ -13,12 +13,26 @@
 #include <vector>
 
 #include "core/resolved_path.hpp"
+#include "core/unique_fd.hpp"
 
 namespace quillbox::services {
 
 // The most a text read takes: far beyond any list of credentials, well below what would strain
 // the page that decodes it.
 inline constexpr std::size_t max_text_file_bytes = 32 * 1024 * 1024;
+
+// A regular file opened for reading, and its size when opened.
+struct OpenedFile {
+  core::UniqueFd file;
+  std::uint64_t size = 0;
+};
+
+// Opens the final object for reading if it is a regular file: anything else (a folder, a pipe, a
+// device, a socket) is refused without being opened or, if it changed in between, read.
+std::expected<OpenedFile, std::string> open_file_for_reading(const core::ResolvedPath& target, const std::string& path);
+
+// The system's description of an error and its number: "No such file or directory (os error 2)".
+std::string os_error_reason(int error_number);
 
 // The text read: all bytes of a regular file of at most `max_text_file_bytes`; decoding them as
 // text is the page's part. Anything else (a pipe, a device, a socket) is refused without being

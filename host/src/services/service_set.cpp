@@ -1,6 +1,7 @@
 #include "services/service_set.hpp"
 
 #include "services/app_service.hpp"
+#include "services/breach_service.hpp"
 #include "services/clipboard_service.hpp"
 #include "services/dialog_service.hpp"
 #include "services/fs_service.hpp"
@@ -17,6 +18,7 @@ void add_host_services(core::ServiceRegistry& registry, const HostServicePorts& 
   registry.add(make_fs_service(ports.granted_paths, ports.directories));
   registry.add(make_clipboard_service(ports.write_secret_text));
   registry.add(make_vault_service(ports.vault));
+  registry.add(make_breach_service(ports.granted_paths, ports.directories));
 }
 
 void add_built_in_services(core::ServiceRegistry& registry, const core::PackageInfo& package,

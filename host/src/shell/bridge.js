@@ -193,6 +193,13 @@
         text: text('clipboard:write_secret_text', 'text', value),
       })),
     },
+    breach: {
+      // Hashes only: the page never sends a password for the breach check.
+      lookup: operation('breach:lookup', (path, hashes) => ({
+        path: text('breach:lookup', 'path', path),
+        hashes: texts('breach:lookup', 'hashes', hashes),
+      })),
+    },
     vault: {
       // The host keeps the protected list: the master password is typed into the host's own
       // dialogs, never into the page, and the sealed list never passes through it.
