@@ -97,6 +97,11 @@ void VaultScreen::lock() {
   if (m_vault.phase() != services::VaultPhase::unlocked) return;
   m_vault.lock();
   m_clear_secret_text();
+  leave_page_for_unlock_view();
+}
+
+// Every dialog of the page's goes, and the page with them: the unlock view takes its place.
+void VaultScreen::leave_page_for_unlock_view() {
   MasterPasswordDialog::close_open();
   close_open_choosers();
   if (m_window == nullptr || !m_page_shown) return;
@@ -140,12 +145,7 @@ void VaultScreen::look_for_arriving_list(std::function<void()> then) {
 void VaultScreen::move_in(std::string stored) {
   if (!m_vault.move_in(std::move(stored))) return;
   m_forget_storage_before_page = true;
-  MasterPasswordDialog::close_open();
-  close_open_choosers();
-  if (m_window == nullptr || !m_page_shown) return;
-  m_page_shown = false;
-  end_page();
-  show_unlock_view();
+  leave_page_for_unlock_view();
 }
 
 void VaultScreen::show_dialog(services::VaultDialog dialog, std::string plaintext,

@@ -55,6 +55,7 @@ class VaultScreen {
  private:
   void show_unlock_view();
   void move_in(std::string stored);
+  void leave_page_for_unlock_view();
   void end_page();
   void show_page();
   void watch_input();
