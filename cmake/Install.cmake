@@ -9,6 +9,8 @@ file(STRINGS host/src/core/identity.hpp QUILLBOX_APP_ID REGEX "string_view ident
 string(REGEX REPLACE ".*identifier = \"([^\"]+)\".*" "\\1" QUILLBOX_APP_ID "${QUILLBOX_APP_ID}")
 
 install(TARGETS quillbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A module the program loads into other processes, not a library to link against: read-only.
+install(FILES $<TARGET_FILE:quillbox_web_process_hardening> DESTINATION ${QUILLBOX_WEB_PROCESS_EXTENSIONS_DIR})
 
 install(FILES packaging/${QUILLBOX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

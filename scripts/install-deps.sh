@@ -10,7 +10,7 @@ packages=(
   libwayland-dev
   nodejs npm
   webkit2gtk-driver xvfb xauth xdotool x11-utils xclip dbus-daemon fonts-noto-cjk
-  mutter wl-clipboard zenity
+  mutter wl-clipboard zenity gdb
   clang-16 libc++-16-dev libc++abi-16-dev libclang-rt-16-dev llvm
   dpkg-dev file desktop-file-utils appstream libglib2.0-bin x11-apps lintian man-db
 )

@@ -20,6 +20,7 @@ const focused = (app) =>
     `const element = document.activeElement;
      if (element.id === 'search') return 'search';
      if (element.title === '設定') return 'settings';
+     if (element.dataset.action === 'openPasswordReport') return 'report';
      if (element.dataset.action === 'startNewEntry') return 'new entry';
      const card = element.closest('.list-card');
      if (card && element.matches('[role="button"]')) return card.id.slice('card-'.length) + ' ' + element.textContent;
@@ -54,9 +55,10 @@ describe('the keyboard', () => {
   });
 
   test('Tab goes through the header from left to right, then into the cards; Shift+Tab goes back', async () => {
-    assert.deepEqual(await tabStops(app, 'Tab', 4), ['search', 'settings', 'new entry', '0 Alpha']);
-    assert.deepEqual(await tabStops(app, 'shift+Tab', 3), ['new entry', 'settings', 'search']);
+    assert.deepEqual(await tabStops(app, 'Tab', 5), ['search', 'report', 'settings', 'new entry', '0 Alpha']);
+    assert.deepEqual(await tabStops(app, 'shift+Tab', 4), ['new entry', 'settings', 'report', 'search']);
     // Enter on the header's buttons does what a click does.
+    await press(app, 'Tab');
     await press(app, 'Tab');
     await press(app, 'Return');
     await waitFor(() => isShown(app, '#settingsModal'), { message: 'the settings panel' });

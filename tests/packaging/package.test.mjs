@@ -67,7 +67,7 @@ describe('the Debian package', () => {
 
   const installed = (path) => join(root, path);
 
-  test('installs exactly the program, its manual page, desktop entry, metainfo, icons, copyright and changelog, with sane modes', async () => {
+  test('installs exactly the program, its web process module, manual page, desktop entry, metainfo, icons, copyright and changelog, with sane modes', async () => {
     const listing = (await run('dpkg-deb', ['-c', packageFile])).trim().split('\n');
     const entries = listing.map((line) => {
       const [mode, owner] = line.split(/\s+/);
@@ -76,6 +76,7 @@ describe('the Debian package', () => {
     const files = entries.filter((entry) => !entry.mode.startsWith('d'));
     assert.deepEqual(files.map((entry) => entry.path).sort(), [
       '/usr/bin/quillbox',
+      '/usr/lib/quillbox/web-process-extensions/hardening.so',
       `/usr/share/applications/${appId}.desktop`,
       '/usr/share/doc/quillbox/changelog.gz',
       '/usr/share/doc/quillbox/copyright',

@@ -12,6 +12,7 @@
 #include "shell/navigation_policy.hpp"
 #include "shell/page_scheme.hpp"
 #include "shell/renderer_choice.hpp"
+#include "shell/web_process_extensions.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -60,6 +61,8 @@ std::expected<WebViewServices, std::string> create_web_view_services(const core:
   const auto data_dir = platform::engine_data_dir();
   if (!data_dir) return std::unexpected(data_dir.error());
   const std::string cache_dir = platform::engine_cache_dir();
+  const auto extensions_dir = web_process_extensions_dir();
+  if (!extensions_dir) return std::unexpected(extensions_dir.error());
   for (const std::string& dir : {*data_dir, cache_dir}) {
     if (auto made = make_private_dir(dir); !made) return std::unexpected(made.error());
   }
@@ -72,6 +75,7 @@ std::expected<WebViewServices, std::string> create_web_view_services(const core:
   // One page that never navigates away: the engine keeps no back/forward cache and the smallest
   // memory caches for it.
   webkit_web_context_set_cache_model(services.context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  webkit_web_context_set_web_process_extensions_directory(services.context.get(), extensions_dir->c_str());
   register_page_scheme(services.context.get(), files);
   return services;
 }
