@@ -21,6 +21,10 @@ const master = 'planted master 5309';
 const memo = 'planted memo 8675309';
 const needles = [master, memo].flatMap((text) => [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')]);
 
+// The memo goes into the page as character codes, so the probe script, which the host keeps, does
+// not carry its text.
+const codesOf = (text) => [...text].map((character) => character.charCodeAt(0)).join(', ');
+
 const processTree = (pid) => [pid, ...childrenOf(pid).flatMap(processTree)];
 
 // Occurrences of each text in the readable memory of `pid`.
@@ -73,7 +77,7 @@ test('ten seconds after a lock no process holds the master password, and the pag
   const dirs = createDataDirs();
   try {
     const app = await launchWithProbe(dirs, `
-      localStorage.setItem('accounts', JSON.stringify([{ service: 'Mem', id: 'probe', pass: '', memo: ${JSON.stringify(memo)} }]));
+      localStorage.setItem('accounts', JSON.stringify([{ service: 'Mem', id: 'probe', pass: '', memo: String.fromCharCode(${codesOf(memo)}) }]));
       vaultToggle.click();
       return true;`);
     try {
