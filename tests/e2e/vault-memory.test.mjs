@@ -3,8 +3,10 @@
 // byte, as UTF-8 and as UTF-16 (the script engine's strings), through /proc/PID/mem (the test runs
 // as root, which may read a non-dumpable process). Unlocked, the page holds the list; ten seconds
 // after a lock the master password is in no process and the page's process, with every copy of the
-// list it held, is gone. Copies of the list the engine keeps in the host and in its network process
-// (its own message and storage buffers) are counted and printed, not yet held to zero.
+// list it held, is gone. What is left of the list in the host and the network process (strings
+// the engine made from the page's messages and from local storage, freed into its own allocator or
+// into the C library's per-thread cache, which the overwriting of freed memory does not reach) is
+// counted and printed, not held to zero.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeSync, existsSync, openSync, readFileSync, readSync } from 'node:fs';

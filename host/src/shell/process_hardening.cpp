@@ -1,12 +1,21 @@
 #include "shell/process_hardening.hpp"
 
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace quillbox::shell {
+namespace {
+
+// The byte freed memory is overwritten with.
+constexpr int freed_memory_fill = 0xa5;
+
+}  // namespace
 
 std::expected<void, std::string> harden_process() {
   const rlimit no_core{.rlim_cur = 0, .rlim_max = 0};
@@ -17,6 +26,17 @@ std::expected<void, std::string> harden_process() {
   // the process itself still reads its own /proc/self entries.
   if (prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) {
     return std::unexpected(std::string("cannot make the process non-dumpable: ") + std::strerror(errno));
+  }
+  // The C library's allocator overwrites what is freed, here and in the engine's helper processes
+  // (which read the setting from the environment as they start), so a buffer of a library that
+  // carried record text (a message's copy, parsed JSON, a storage page) does not keep it once
+  // freed. Small blocks the allocator keeps in its per-thread cache are not overwritten, nor
+  // what the engine frees into its own allocator.
+  if (mallopt(M_PERTURB, freed_memory_fill) != 1) {
+    return std::unexpected(std::string("cannot have freed memory overwritten"));
+  }
+  if (setenv("MALLOC_PERTURB_", std::to_string(freed_memory_fill).c_str(), 1) != 0) {
+    return std::unexpected(std::string("cannot pass the allocator setting on: ") + std::strerror(errno));
   }
   return {};
 }

@@ -9,7 +9,8 @@
 
 namespace quillbox::shell {
 
-// Makes the process non-dumpable and sets its core-file size limit to 0, soft and hard.
+// Makes the process non-dumpable, sets its core-file size limit to 0, soft and hard, and has the
+// C library overwrite freed memory in it and in the processes it starts.
 std::expected<void, std::string> harden_process();
 
 }  // namespace quillbox::shell
