@@ -10,7 +10,8 @@ string(REGEX REPLACE ".*identifier = \"([^\"]+)\".*" "\\1" QUILLBOX_APP_ID "${QU
 
 install(TARGETS quillbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A module the program loads into other processes, not a library to link against: read-only.
-install(FILES $<TARGET_FILE:quillbox_web_process_hardening> DESTINATION ${QUILLBOX_WEB_PROCESS_EXTENSIONS_DIR})
+install(TARGETS quillbox_web_process_hardening LIBRARY DESTINATION ${QUILLBOX_WEB_PROCESS_EXTENSIONS_DIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 install(FILES packaging/${QUILLBOX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
