@@ -2,6 +2,7 @@
 
 #include "lib.hpp"
 #include "shell/process_hardening.hpp"
+#include "shell/wiping_allocator.hpp"
 
 namespace {
 
@@ -11,6 +12,10 @@ constexpr int startup_failure_status = 101;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const auto restarted = quillbox::shell::start_with_wiping_allocator(argv); !restarted) {
+    std::fprintf(stderr, "%s\n", restarted.error().c_str());
+    return startup_failure_status;
+  }
   // Before anything else, so no thread, library or engine process starts without it.
   if (const auto hardened = quillbox::shell::harden_process(); !hardened) {
     std::fprintf(stderr, "%s\n", hardened.error().c_str());

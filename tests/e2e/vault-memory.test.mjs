@@ -2,11 +2,9 @@
 // in every process of the application (the host, the engine's web and network processes), byte for
 // byte, as UTF-8 and as UTF-16 (the script engine's strings), through /proc/PID/mem (the test runs
 // as root, which may read a non-dumpable process). Unlocked, the page holds the list; ten seconds
-// after a lock the master password is in no process and the page's process, with every copy of the
-// list it held, is gone. What is left of the list in the host and the network process (strings
-// the engine made from the page's messages and from local storage, freed into its own allocator or
-// into the C library's per-thread cache, which the overwriting of freed memory does not reach) is
-// counted and printed, not held to zero.
+// after a lock neither the master password nor the memo is in any process: the page's process,
+// with every copy of the list it held, is gone, and what the host and the network process freed
+// (the engine's strings of the page's messages and of local storage) has been overwritten.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { closeSync, existsSync, openSync, readFileSync, readSync } from 'node:fs';
@@ -75,7 +73,7 @@ function occurrencesInApp(pid) {
   return total;
 }
 
-test('ten seconds after a lock no process holds the master password, and the page\'s process is gone', async () => {
+test('ten seconds after a lock no process holds the master password or record text, and the page\'s process is gone', async () => {
   const dirs = createDataDirs();
   try {
     const app = await launchWithProbe(dirs, `
@@ -97,8 +95,8 @@ test('ten seconds after a lock no process holds the master password, and the pag
       const after = occurrencesInApp(app.child.pid);
       console.log(`occurrences unlocked: ${JSON.stringify(before)}; 10 s after the lock: ${JSON.stringify(after)}`);
       assert.ok(before.memo > 0, 'the probe finds the memo while the page shows it');
-      assert.equal(after.master, 0, 'the master password is in no process');
-      assert.equal(after.WebKitWebProcess, undefined, 'no page process holds the memo');
+      assert.equal(after.WebKitWebProcess, undefined, 'no page process is left');
+      assert.deepEqual(after, { master: 0, memo: 0 }, 'neither the master password nor the memo is in any process');
     } finally {
       await x11.pressKeys(app.windowId, 'ctrl+q');
       assertEndedCleanly(await app.exited);

@@ -30,8 +30,7 @@ std::expected<void, std::string> harden_process() {
   // The C library's allocator overwrites what is freed, here and in the engine's helper processes
   // (which read the setting from the environment as they start), so a buffer of a library that
   // carried record text (a message's copy, parsed JSON, a storage page) does not keep it once
-  // freed. Small blocks the allocator keeps in its per-thread cache are not overwritten, nor
-  // what the engine frees into its own allocator.
+  // freed; wiping_allocator makes that every freed block of the host and the network process.
   if (mallopt(M_PERTURB, freed_memory_fill) != 1) {
     return std::unexpected(std::string("cannot have freed memory overwritten"));
   }

@@ -13,6 +13,7 @@
 #include "shell/page_scheme.hpp"
 #include "shell/renderer_choice.hpp"
 #include "shell/web_process_extensions.hpp"
+#include "shell/wiping_allocator.hpp"
 
 namespace quillbox::shell {
 namespace {
@@ -55,6 +56,21 @@ void turn_off_connection_warming(WebKitSettings* settings) {
   webkit_feature_list_unref(features);
 }
 
+void forget_fetched_data(GObject* manager, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  GList* data = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, &error);
+  if (error != nullptr) g_error_free(error);
+  g_list_free_full(data, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+}
+
+// A question only the network process answers starts it now, with the allocator settings in the
+// environment; the web processes started after it go without them.
+void start_network_process(WebKitNetworkSession* session) {
+  webkit_website_data_manager_fetch(webkit_network_session_get_website_data_manager(session),
+                                    WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr, forget_fetched_data, nullptr);
+  stop_passing_wiping_allocator_on();
+}
+
 }  // namespace
 
 std::expected<WebViewServices, std::string> create_web_view_services(const core::PageFiles& files) {
@@ -77,6 +93,7 @@ std::expected<WebViewServices, std::string> create_web_view_services(const core:
   webkit_web_context_set_cache_model(services.context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_set_web_process_extensions_directory(services.context.get(), extensions_dir->c_str());
   register_page_scheme(services.context.get(), files);
+  start_network_process(services.network_session.get());
   return services;
 }
 
