@@ -18,7 +18,7 @@ stage "the test build and the window shell's tests"
 # The application with the test-only automation and the window shell's tests. Built like the
 # shipped build, so ccache serves every file the automation leaves alone.
 scripts/configure.sh build/test -DCMAKE_BUILD_TYPE=Release -DQUILLBOX_WEBDRIVER=ON "${strict[@]}"
-cmake --build build/test --parallel "$(nproc)" --target quillbox quillbox_compile_filter quillbox_open_sealed quillbox_test_launcher quillbox_shell_tests
+cmake --build build/test --parallel "$(nproc)" --target quillbox quillbox_compile_filter quillbox_open_sealed quillbox_fake_logind quillbox_test_launcher quillbox_shell_tests
 build/test/quillbox_shell_tests --gtest_brief=1
 node --test tests/page/*.test.mjs  # the page's own logic (search, foreign CSV, password strength), without a window
 stage "the sanitized tests and the fuzz targets"

@@ -3,9 +3,10 @@
 // and the sealed passwords.json, the lock ending the page's web process and the native unlock view
 // taking its place, a wrong password, the right one bringing the list back, changing the password
 // and turning protection off. No page script can keep the list open: a page whose every window
-// function is replaced is locked all the same by Ctrl+L and the screen saver, and what it tries
-// to store after the lock never reaches vault.json.
-import { describe, test } from 'node:test';
+// function is replaced is locked all the same by Ctrl+L, the screen saver, logind's session lock
+// and its sleep, and the inactivity timer, and what it tries to store after the lock never
+// reaches vault.json.
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
@@ -13,6 +14,7 @@ import { join } from 'node:path';
 
 import { click, isShown, runScript } from './support/app.mjs';
 import { readClipboard } from './support/clipboard.mjs';
+import { startFakeLogind } from './support/fake-logind.mjs';
 import { dialogWindowsOf } from './support/native-windows.mjs';
 import { pageStartedExpression } from './support/page-start.mjs';
 import { waitFor } from './support/wait.mjs';
@@ -84,7 +86,38 @@ async function unlockWith(app, password) {
   await waitForCards(app, 1);
 }
 
+// The page's every window function, the lock among them, replaced by one that does nothing; the
+// constructors and timers stay, which the driver's own scripts need.
+const replaceEverything = `window.__store = hostBridge.vault.store;
+  for (const name of Object.getOwnPropertyNames(window)) {
+    if (!/^[a-z]/.test(name) || name === 'setTimeout' || name === 'clearTimeout') continue;
+    try { if (typeof window[name] === 'function') window[name] = () => {}; } catch {}
+  }`;
+
+// After a lock the document that took the page's place still reaches the bridge: the host refuses it.
+async function assertNothingStoredAfterLock(app, before) {
+  assert.equal(await runScript(app, `return hostBridge.vault.store('[{"service":"Planted after the lock"}]')
+    .then(() => 'stored', String)`), 'vault: not allowed while locked');
+  assert.equal(readVault(app), before, 'nothing reached vault.json after the lock');
+}
+
+async function turnOn(app) {
+  await openSettings(app);
+  await click(app, '#vaultToggle');
+  const dialog = await hostDialog(app, 'マスターパスワードを設定');
+  await fillDialog(dialog, [master, master]);
+  await x11.pressKeys(dialog, 'Return');
+  await untilDialogGone(app, 'マスターパスワードを設定');
+  await waitFor(() => readMirror(app) === readVault(app), { message: 'the sealed passwords.json' });
+}
+
 describe('master password protection, typed into the host', () => {
+  // logind on a bus of the test's own, there before the application asks it for its session.
+  let logind;
+  before(async () => {
+    logind = await startFakeLogind();
+  });
+  after(() => logind?.stop());
   const app = appForSuite();
 
   test('turning it on takes 8 characters and two equal entries, then seals vault.json and the copy', async () => {
@@ -121,28 +154,20 @@ describe('master password protection, typed into the host', () => {
     await openCard(app, 0);
     await click(app, '#card-0 .flex.gap-2 button:last-child');
     await waitFor(async () => (await readClipboard()) === 'Engine#1843', { message: 'the password on the clipboard' });
-    // Every function of the window the page or the host might call, the lock among them; the
-    // constructors and timers stay, which the driver's own scripts need.
-    const replaceEverything = `window.__store = hostBridge.vault.store;
-      for (const name of Object.getOwnPropertyNames(window)) {
-        if (!/^[a-z]/.test(name) || name === 'setTimeout' || name === 'clearTimeout') continue;
-        try { if (typeof window[name] === 'function') window[name] = () => {}; } catch {}
-      }`;
     for (const lock of [
       () => x11.pressKeys(app.windowId, 'ctrl+l'),
       () => execFileSync('gdbus', ['emit', '--session', '--object-path', '/org/gnome/ScreenSaver', '--signal',
         'org.gnome.ScreenSaver.ActiveChanged', 'true']),
       () => execFileSync('gdbus', ['emit', '--session', '--object-path', '/ScreenSaver', '--signal',
         'org.freedesktop.ScreenSaver.ActiveChanged', 'true']),
+      () => logind.send('lock'),
+      () => logind.send('sleep'),
     ]) {
-      const before = readVault(app);
+      const sealed = readVault(app);
       await runScript(app, replaceEverything);
       await lock();
       await untilLocked(app, 'a lock the page could not refuse');
-      // The document that took the page's place still reaches the bridge: the host refuses it.
-      assert.equal(await runScript(app, `return hostBridge.vault.store('[{"service":"Planted after the lock"}]')
-        .then(() => 'stored', String)`), 'vault: not allowed while locked');
-      assert.equal(readVault(app), before, 'nothing reached vault.json after the lock');
+      await assertNothingStoredAfterLock(app, sealed);
       await unlockWith(app, master);
     }
     await waitFor(async () => (await readClipboard()) === null, { message: 'the copied password gone with the first lock' });
@@ -206,5 +231,25 @@ describe('master password protection, typed into the host', () => {
     await waitFor(() => readMirror(app) === JSON.stringify([record], null, 2), { message: 'the readable passwords.json' });
     assert.equal(readVault(app), null);
     assert.deepEqual(JSON.parse(await storedAccountsText(app)), [record]);
+  });
+});
+
+// The inactivity lock, its minute made two seconds by a switch of the test build: the default five
+// minutes are ten seconds without key, pointer or scroll input.
+describe('the inactivity lock, against a page that replaces every window function', () => {
+  const app = appForSuite({ args: ['--lock-minute-ms=2000'] });
+
+  test('ends the page after the chosen time without input, and nothing is stored after', async () => {
+    await startWith(app, [record]);
+    await waitForCards(app, 1);
+    await turnOn(app);
+    const sealed = readVault(app);
+    assert.equal(await pageStarted(app), true, 'the page is still shown when its functions are replaced');
+    await runScript(app, replaceEverything);
+    // No input from here on: the host's timer, which the page cannot reach, ends the page.
+    await waitFor(() => runScript(app, 'return document.getElementById("list") === null').catch(() => false),
+      { timeout: 30000, message: 'the page to go after ten seconds without input' });
+    assert.equal(await pageStarted(app), false, 'no page is shown');
+    await assertNothingStoredAfterLock(app, sealed);
   });
 });
