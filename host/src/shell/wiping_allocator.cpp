@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string_view>
+#include <vector>
 
 namespace quillbox::shell {
 namespace {
@@ -25,13 +27,25 @@ bool thread_cache_off() { return tunables().find(no_thread_cache) != std::string
 
 std::expected<void, std::string> start_with_wiping_allocator(char** argv) {
   if (std::getenv(engine_allocator_variable) != nullptr && thread_cache_off()) return {};
-  const std::string earlier = tunables();
-  const std::string wanted = earlier.empty() ? std::string(no_thread_cache) : earlier + ":" + std::string(no_thread_cache);
-  if (setenv(engine_allocator_variable, "1", 1) != 0 || setenv(tunables_variable, wanted.c_str(), 1) != 0) {
-    return std::unexpected(std::string("cannot set the allocator up: ") + std::strerror(errno));
+  // The environment the program was started with, as the kernel keeps it: GTK takes the launcher's
+  // startup id out of `environ` as it loads, before `main`, and the program run again needs it.
+  std::ifstream started("/proc/self/environ", std::ios::binary);
+  std::vector<std::string> environment;
+  for (std::string entry; std::getline(started, entry, '\0');) {
+    if (entry.starts_with(std::string(engine_allocator_variable) + "=")) continue;
+    if (entry.starts_with(std::string(tunables_variable) + "=")) continue;
+    environment.push_back(std::move(entry));
   }
+  if (started.bad()) return std::unexpected(std::string("cannot read the program's environment"));
+  const std::string earlier = tunables();
+  environment.push_back(std::string(engine_allocator_variable) + "=1");
+  environment.push_back(std::string(tunables_variable) + "=" + (earlier.empty() ? "" : earlier + ":") +
+                        std::string(no_thread_cache));
+  std::vector<char*> pointers;
+  for (std::string& entry : environment) pointers.push_back(entry.data());
+  pointers.push_back(nullptr);
   // The program's own file: argv[0] may name anything.
-  execv("/proc/self/exe", argv);
+  execve("/proc/self/exe", argv, pointers.data());
   return std::unexpected(std::string("cannot start the program again: ") + std::strerror(errno));
 }
 
