@@ -13,6 +13,7 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
+import { buildScramblingKey, scramble } from '../tests/e2e/page-helpers.mjs';
 import { quitApp, runScript, startApp } from '../tests/e2e/support/app.mjs';
 import { createDataDirs, removeDataDirs } from '../tests/e2e/support/data-dirs.mjs';
 import { answerDialogsFrom, queueDialogAnswers } from '../tests/e2e/support/dialog-answers.mjs';
@@ -25,8 +26,11 @@ import { waitFor } from '../tests/e2e/support/wait.mjs';
 const rows = Number(process.argv[2] ?? 10000);
 const dirs = createDataDirs();
 const csvPath = join(dirs.root, 'bench.csv');
+// The application's own export: passwords scrambled with the build's key, which the import takes
+// as they are (a password that does not unscramble to text would make it ask about the file).
+const key = buildScramblingKey();
 const lines = ['"サービス名","ID","パスワード","メモ"'];
-for (let i = 0; i < rows; i++) lines.push(`"service ${i}","user${i}@example.com","cGFzcw==","memo ${i}"`);
+for (let i = 0; i < rows; i++) lines.push(`"service ${i}","user${i}@example.com","${scramble(`password-${i}`, key)}","memo ${i}"`);
 writeFileSync(csvPath, lines.join('\n'));
 
 answerDialogsFrom(dirs);
