@@ -8,9 +8,12 @@ include(GNUInstallDirs)
 file(STRINGS host/src/core/identity.hpp QUILLBOX_APP_ID REGEX "string_view identifier = \"[^\"]+\"")
 string(REGEX REPLACE ".*identifier = \"([^\"]+)\".*" "\\1" QUILLBOX_APP_ID "${QUILLBOX_APP_ID}")
 
+# The command on PATH; the program it starts, and the module the program has the engine load into
+# its web processes, in the program's own folder under the library folder.
 install(TARGETS quillbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# A module the program loads into other processes, not a library to link against: read-only.
-install(TARGETS quillbox_web_process_hardening LIBRARY DESTINATION ${QUILLBOX_WEB_PROCESS_EXTENSIONS_DIR}
+install(TARGETS quillbox_program RUNTIME DESTINATION ${QUILLBOX_PROGRAM_DIR})
+# A module loaded into other processes, not a library to link against: read-only.
+install(TARGETS quillbox_web_process_hardening LIBRARY DESTINATION ${QUILLBOX_PROGRAM_DIR}/web-process-extensions
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 install(FILES packaging/${QUILLBOX_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -67,7 +67,7 @@ describe('the Debian package', () => {
 
   const installed = (path) => join(root, path);
 
-  test('installs exactly the program, its web process module, manual page, desktop entry, metainfo, icons, copyright and changelog, with sane modes', async () => {
+  test('installs exactly the command, the program and its web process module, manual page, desktop entry, metainfo, icons, copyright and changelog, with sane modes', async () => {
     const listing = (await run('dpkg-deb', ['-c', packageFile])).trim().split('\n');
     const entries = listing.map((line) => {
       const [mode, owner] = line.split(/\s+/);
@@ -76,6 +76,7 @@ describe('the Debian package', () => {
     const files = entries.filter((entry) => !entry.mode.startsWith('d'));
     assert.deepEqual(files.map((entry) => entry.path).sort(), [
       '/usr/bin/quillbox',
+      '/usr/lib/quillbox/quillbox-host',
       '/usr/lib/quillbox/web-process-extensions/hardening.so',
       `/usr/share/applications/${appId}.desktop`,
       '/usr/share/doc/quillbox/changelog.gz',
@@ -89,7 +90,8 @@ describe('the Debian package', () => {
     ]);
     for (const entry of entries) {
       assert.equal(entry.owner, 'root/root', entry.path);
-      const expected = entry.mode.startsWith('d') || entry.path === '/usr/bin/quillbox' ? /^[-d]rwxr-xr-x$/ : /^-rw-r--r--$/;
+      const executable = ['/usr/bin/quillbox', '/usr/lib/quillbox/quillbox-host'].includes(entry.path);
+      const expected = entry.mode.startsWith('d') || executable ? /^[-d]rwxr-xr-x$/ : /^-rw-r--r--$/;
       assert.match(entry.mode, expected, entry.path);
     }
     // Every folder in the package leads to one of the files: no empty ones left behind.
@@ -99,7 +101,7 @@ describe('the Debian package', () => {
   });
 
   test('is the shipped build: none of the test-only automation switches are in the program', () => {
-    const program = readFileSync(installed('usr/bin/quillbox'));
+    const program = readFileSync(installed('usr/lib/quillbox/quillbox-host'));
     for (const testOnly of ['--automation', '--probe-script=', '--probe-await-script=', 'QUILLBOX_TEST_DIALOG_RESPONSES']) {
       assert.equal(program.includes(testOnly), false, testOnly);
     }
@@ -111,7 +113,10 @@ describe('the Debian package', () => {
     assert.equal(control.Architecture, (await run('dpkg', ['--print-architecture'])).trim());
     assert.equal(control.Recommends, 'fonts-noto-cjk');
     // The libraries the program asks the loader for, and the Debian packages that hold them here.
-    const needed = [...(await run('readelf', ['-d', installed('usr/bin/quillbox')])).matchAll(/\(NEEDED\).*\[(.+)\]/g)].map((m) => m[1]);
+    const needed = [];
+    for (const binary of ['usr/bin/quillbox', 'usr/lib/quillbox/quillbox-host']) {
+      needed.push(...[...(await run('readelf', ['-d', installed(binary)])).matchAll(/\(NEEDED\).*\[(.+)\]/g)].map((m) => m[1]));
+    }
     assert.ok(needed.includes('libwebkitgtk-6.0.so.4'), needed.join(' '));
     const depends = control.Depends.split(',').map((item) => item.trim().split(/\s/)[0]);
     for (const library of needed) {
@@ -206,7 +211,8 @@ describe('the Debian package', () => {
         { timeout: 30000, message: 'the Quillbox window' },
       );
       pid = Number((await run('xdotool', ['getwindowpid', windowId])).trim());
-      assert.equal(readlinkSync(`/proc/${pid}/exe`), installed('usr/bin/quillbox'));
+      // The command started the program in its place, in the same process.
+      assert.equal(readlinkSync(`/proc/${pid}/exe`), installed('usr/lib/quillbox/quillbox-host'));
       assert.equal(readFileSync(`/proc/${pid}/cmdline`, 'utf8'), 'quillbox\0', 'started without arguments');
       const entry = desktopEntry(readFileSync(installed(`usr/share/applications/${appId}.desktop`), 'utf8'));
       const windowClass = (await run('xprop', ['-id', windowId, 'WM_CLASS'])).match(/"([^"]*)"\s*$/)?.[1];

@@ -2,8 +2,6 @@
 
 #include <glib.h>
 
-#include <array>
-
 #include "platform/gobject_ptr.hpp"
 
 namespace quillbox::shell {
@@ -13,16 +11,12 @@ std::expected<std::string, std::string> web_process_extensions_dir() {
   const platform::GCharPtr program(g_file_read_link("/proc/self/exe", nullptr));
   if (!program) return std::unexpected(std::string("cannot find the program's own folder"));
   const platform::GCharPtr program_dir(g_path_get_dirname(program.get()));
-  const std::array<platform::GCharPtr, 2> candidates{
-      platform::GCharPtr(g_build_filename(program_dir.get(), "web-process-extensions", nullptr)),
-      platform::GCharPtr(g_build_filename(program_dir.get(), QUILLBOX_INSTALLED_WEB_PROCESS_EXTENSIONS, nullptr)),
-  };
-  for (const platform::GCharPtr& dir : candidates) {
-    const platform::GCharPtr module(g_build_filename(dir.get(), QUILLBOX_WEB_PROCESS_HARDENING_MODULE, nullptr));
-    if (g_file_test(module.get(), G_FILE_TEST_IS_REGULAR)) return std::string(dir.get());
+  const platform::GCharPtr dir(g_build_filename(program_dir.get(), "web-process-extensions", nullptr));
+  const platform::GCharPtr module(g_build_filename(dir.get(), QUILLBOX_WEB_PROCESS_HARDENING_MODULE, nullptr));
+  if (!g_file_test(module.get(), G_FILE_TEST_IS_REGULAR)) {
+    return std::unexpected(std::string("the web process module is missing: ") + module.get());
   }
-  return std::unexpected(std::string("the web process module ") + QUILLBOX_WEB_PROCESS_HARDENING_MODULE +
-                         " is in neither " + candidates[0].get() + " nor " + candidates[1].get());
+  return std::string(dir.get());
 }
 
 }  // namespace quillbox::shell

@@ -6,65 +6,39 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <string_view>
 #include <vector>
 
+#include "core/allocator_settings.hpp"
+
 namespace quillbox::shell {
-namespace {
-
-constexpr const char* engine_allocator_variable = "Malloc";
-constexpr const char* tunables_variable = "GLIBC_TUNABLES";
-constexpr std::string_view no_thread_cache = "glibc.malloc.tcache_count=0";
-
-std::string tunables() {
-  const char* value = std::getenv(tunables_variable);
-  return value != nullptr ? value : "";
-}
-
-bool thread_cache_off() { return tunables().find(no_thread_cache) != std::string::npos; }
-
-}  // namespace
 
 std::expected<void, std::string> start_with_wiping_allocator(char** argv) {
-  if (std::getenv(engine_allocator_variable) != nullptr && thread_cache_off()) return {};
-  // The environment the program was started with, as the kernel keeps it: GTK takes the launcher's
-  // startup id out of `environ` as it loads, before `main`, and the program run again needs it.
+  // The environment the program was started with, as the kernel keeps it: what the allocators
+  // read, and what the program run again needs whole (GTK takes the launcher's startup id out of
+  // `environ` as it loads, before `main`).
   std::ifstream started("/proc/self/environ", std::ios::binary);
   std::vector<std::string> environment;
-  for (std::string entry; std::getline(started, entry, '\0');) {
-    if (entry.starts_with(std::string(engine_allocator_variable) + "=")) continue;
-    if (entry.starts_with(std::string(tunables_variable) + "=")) continue;
-    environment.push_back(std::move(entry));
-  }
+  for (std::string entry; std::getline(started, entry, '\0');) environment.push_back(std::move(entry));
   if (started.bad()) return std::unexpected(std::string("cannot read the program's environment"));
-  const std::string earlier = tunables();
-  environment.push_back(std::string(engine_allocator_variable) + "=1");
-  environment.push_back(std::string(tunables_variable) + "=" + (earlier.empty() ? "" : earlier + ":") +
-                        std::string(no_thread_cache));
-  std::vector<char*> pointers;
-  for (std::string& entry : environment) pointers.push_back(entry.data());
-  pointers.push_back(nullptr);
+  if (core::has_wiping_allocator(environment)) return {};
+  environment = core::with_wiping_allocator(std::move(environment));
+  std::vector<char*> entries;
+  for (std::string& entry : environment) entries.push_back(entry.data());
+  entries.push_back(nullptr);
   // The program's own file: argv[0] may name anything.
-  execve("/proc/self/exe", argv, pointers.data());
+  execve("/proc/self/exe", argv, entries.data());
   return std::unexpected(std::string("cannot start the program again: ") + std::strerror(errno));
 }
 
 void stop_passing_wiping_allocator_on() {
-  unsetenv(engine_allocator_variable);
-  std::string rest = tunables();
-  if (const auto at = rest.find(no_thread_cache); at != std::string::npos) {
-    rest.erase(at, no_thread_cache.size());
-    // The separator the item came with, before or after it.
-    if (at > 0 && rest[at - 1] == ':') {
-      rest.erase(at - 1, 1);
-    } else if (at < rest.size() && rest[at] == ':') {
-      rest.erase(at, 1);
-    }
-  }
+  unsetenv(std::string(core::engine_allocator_variable).c_str());
+  const std::string tunables_name(core::tunables_variable);
+  const char* tunables = std::getenv(tunables_name.c_str());
+  const std::string rest = core::tunables_without_ours(tunables != nullptr ? tunables : "");
   if (rest.empty()) {
-    unsetenv(tunables_variable);
+    unsetenv(tunables_name.c_str());
   } else {
-    setenv(tunables_variable, rest.c_str(), 1);
+    setenv(tunables_name.c_str(), rest.c_str(), 1);
   }
 }
 
