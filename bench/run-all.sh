@@ -2,7 +2,8 @@
 # Every benchmark in one run, in a desktop session of its own (scripts/headless.sh): the peers and
 # builds first (bench/setup.sh), then start-up against the engine's floor, KeePassXC and GNOME
 # Secrets, the everyday actions on the drawing path the application ships with, the 10,000-row
-# import with jumps and scrolling, and unlocking a sealed list. Prints each benchmark's table and
+# import with jumps and scrolling, unlocking a sealed list, the password report and the breach
+# check (whose generated 1 GB list is kept in build/bench-data/). Prints each benchmark's table and
 # goals; nothing here is a test. The engine's composited drawing paths are measured by
 # bench/interactions.mjs alone (its usage line).
 #
@@ -22,4 +23,8 @@ echo "== 10,000-row import, jumps and scrolling"
 "${in_session[@]}" node bench/import-10k.mjs 10000
 echo "== unlocking a sealed list"
 bash bench/unlock.sh ${runs:+"$runs"}
+echo "== the password report, 1,000 entries"
+"${in_session[@]}" node bench/password-report.mjs 1000 3
+echo "== the breach check, 1,000 lookups in a 1 GB list"
+bash bench/breach-lookup.sh
 echo "load at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
