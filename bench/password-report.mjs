@@ -77,9 +77,7 @@ async function oneRun() {
     await waitFor(() => runScript(app, `return !!document.getElementById('card-0')`), { message: 'the cards' });
     const first = await openAndWatch(app);
     await runScript(app, 'closePasswordReport();');
-    console.log(JSON.stringify(await runScript(app, "return window.tm")));
     const again = await openAndWatch(app);
-    console.log(JSON.stringify(await runScript(app, "return window.tm")));
     return { first, again };
   } finally {
     await quitApp(app);
