@@ -5,13 +5,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/allocator_settings.hpp"
+#include "core/exec_in_place.hpp"
 
 namespace {
 
@@ -42,12 +42,9 @@ int main(int, char** argv) {
   }
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-  environment = quillbox::core::with_wiping_allocator(std::move(environment));
-  std::vector<char*> entries;
-  for (std::string& entry : environment) entries.push_back(entry.data());
-  entries.push_back(nullptr);
   // argv[0] as the user gave it: GTK names the program after it.
-  execve(program.c_str(), argv, entries.data());
-  std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(errno));
+  const int error = quillbox::core::exec_in_place(program.c_str(), argv,
+                                                  quillbox::core::with_wiping_allocator(std::move(environment)));
+  std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), std::strerror(error));
   return startup_failure_status;
 }

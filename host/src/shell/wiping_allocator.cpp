@@ -1,14 +1,12 @@
 #include "shell/wiping_allocator.hpp"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
 
 #include "core/allocator_settings.hpp"
+#include "core/exec_in_place.hpp"
 
 namespace quillbox::shell {
 
@@ -21,13 +19,9 @@ std::expected<void, std::string> start_with_wiping_allocator(char** argv) {
   for (std::string entry; std::getline(started, entry, '\0');) environment.push_back(std::move(entry));
   if (started.bad()) return std::unexpected(std::string("cannot read the program's environment"));
   if (core::has_wiping_allocator(environment)) return {};
-  environment = core::with_wiping_allocator(std::move(environment));
-  std::vector<char*> entries;
-  for (std::string& entry : environment) entries.push_back(entry.data());
-  entries.push_back(nullptr);
   // The program's own file: argv[0] may name anything.
-  execve("/proc/self/exe", argv, entries.data());
-  return std::unexpected(std::string("cannot start the program again: ") + std::strerror(errno));
+  const int error = core::exec_in_place("/proc/self/exe", argv, core::with_wiping_allocator(std::move(environment)));
+  return std::unexpected(std::string("cannot start the program again: ") + std::strerror(error));
 }
 
 void stop_passing_wiping_allocator_on() {
